@@ -1,0 +1,125 @@
+// Mouse capture and leave tracking, focus, dialog navigation and modal disabling.
+#include "desktop_fixture.h"
+
+namespace pf::testing {
+namespace {
+
+class InputTest : public DesktopTest {};
+
+TEST_F(InputTest, CaptureKeepsTheMouseAndLeaveTrackingReportsOnce) {
+  Hwnd w = TopLevel({0, 0, 400, 300}, WS_POPUP | WS_VISIBLE);
+  Hwnd a = Child(w, {10, 10, 110, 110});
+  Hwnd b = Child(w, {200, 10, 300, 110});
+  driver_->MoveTo({50, 50});
+  TrackMouseEvent({TME_LEAVE, a});
+  driver_->MoveTo({60, 60});
+  EXPECT_EQ(Log().Count(a, WM_MOUSELEAVE), 0);
+  driver_->MoveTo({250, 50});
+  EXPECT_EQ(Log().Count(a, WM_MOUSELEAVE), 1);
+  driver_->MoveTo({50, 50});
+  driver_->MoveTo({250, 50});
+  EXPECT_EQ(Log().Count(a, WM_MOUSELEAVE), 1);  // tracking ends with the message it sends
+
+  Point seen{-1, -1};
+  On(a, [&](Hwnd, Message m, WParam, LParam lp, LResult*) {
+    if (m == WM_MOUSEMOVE) seen = PointFromLParam(lp);
+    return false;
+  });
+  SetCapture(a);
+  const int bMoves = Log().Count(b, WM_MOUSEMOVE);
+  driver_->MoveTo({260, 70});
+  EXPECT_EQ(seen, (Point{250, 60}));  // over b, but in a's client coordinates
+  EXPECT_EQ(Log().Count(b, WM_MOUSEMOVE), bMoves);
+  ReleaseCapture();
+  EXPECT_EQ(Log().Count(a, WM_CAPTURECHANGED), 1);
+  driver_->MoveTo({261, 70});
+  EXPECT_EQ(Log().Count(b, WM_MOUSEMOVE), bMoves + 1);
+}
+
+TEST_F(InputTest, TabWalksTheTabOrderAndAMultiLineFieldKeepsEnterButGivesUpTab) {
+  Hwnd w = TopLevel({0, 0, 400, 300});
+  Hwnd first = Child(w, {10, 10, 50, 30}, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+  Hwnd skipped = Child(w, {10, 40, 50, 60}, WS_CHILD | WS_VISIBLE);
+  Hwnd memo = Child(w, {10, 70, 50, 90}, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+  Hwnd disabled = Child(w, {10, 100, 50, 120}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED);
+  Hwnd last = Child(w, {10, 130, 50, 150}, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+  (void)skipped;
+  (void)disabled;
+  std::vector<WParam> memoChars;
+  On(memo, [&](Hwnd, Message m, WParam wp, LParam, LResult* r) {
+    if (m == WM_GETDLGCODE) {
+      // A multi-line field wants every key but Tab.
+      *r = (wp == VK_TAB) ? 0 : DLGC_WANTALLKEYS;
+      return true;
+    }
+    if (m == WM_CHAR) memoChars.push_back(wp);
+    return false;
+  });
+  SetFocus(first);
+  driver_->Key(VK_TAB);
+  EXPECT_EQ(GetFocus(), memo);
+  driver_->Key(VK_RETURN);
+  EXPECT_EQ(GetFocus(), memo);
+  EXPECT_EQ(memoChars, (std::vector<WParam>{13}));
+  driver_->Key(VK_TAB);
+  EXPECT_EQ(GetFocus(), last);
+  driver_->Key(VK_TAB);
+  EXPECT_EQ(GetFocus(), first);
+  driver_->Key(VK_TAB, {VK_SHIFT});
+  EXPECT_EQ(GetFocus(), last);
+  EXPECT_EQ(memoChars.size(), 1u);  // no Tab character leaked into the field
+}
+
+TEST_F(InputTest, KeysBecomeCharactersWithControlCodes) {
+  Hwnd w = TopLevel({0, 0, 400, 300});
+  Hwnd field = Child(w, {10, 10, 100, 30}, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+  std::vector<WParam> chars;
+  On(field, [&](Hwnd, Message m, WParam wp, LParam, LResult* r) {
+    if (m == WM_GETDLGCODE) { *r = DLGC_WANTALLKEYS; return true; }
+    if (m == WM_CHAR) chars.push_back(wp);
+    return false;
+  });
+  SetFocus(field);
+  driver_->Type("a\xC2\xB5\xFF");  // a, micro sign, and a byte that is no UTF-8
+  driver_->Key('V', {VK_CONTROL});
+  driver_->Key(VK_BACK);
+  driver_->Key(VK_ESCAPE);
+  EXPECT_EQ(chars, (std::vector<WParam>{'a', 0xB5, 0xFFFD, 22, 8, 27}));
+}
+
+TEST_F(InputTest, AModalWindowDisablesTheOthersAndAClickOnThemBringsItForward) {
+  Hwnd main = TopLevel({0, 0, 400, 300});
+  Hwnd other = TopLevel({420, 0, 700, 300});
+  Hwnd dialog = TopLevel({100, 100, 300, 200}, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, main);
+  std::vector<Hwnd> disabled = DisableTaskWindows(dialog);
+  EXPECT_EQ(disabled.size(), 2u);
+  EXPECT_FALSE(IsWindowEnabled(main));
+  EXPECT_FALSE(IsWindowEnabled(other));
+  SetActiveWindow(dialog);
+  const int clicksBefore = Log().Count(main, WM_LBUTTONDOWN);
+  SetActiveWindow(0);
+  driver_->Click({20, 250});
+  EXPECT_EQ(Log().Count(main, WM_LBUTTONDOWN), clicksBefore);
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  EnableTaskWindows(disabled);
+  EXPECT_TRUE(IsWindowEnabled(main));
+  EXPECT_TRUE(IsWindowEnabled(other));
+}
+
+TEST_F(InputTest, ActivationSendsNonClientActivateAndMovesTheFocus) {
+  Hwnd a = TopLevel({0, 0, 200, 100});
+  Hwnd field = Child(a, {10, 10, 100, 30});
+  Hwnd b = TopLevel({300, 0, 500, 100});
+  EXPECT_EQ(GetActiveWindow(), b);
+  driver_->Click(driver_->CentreOf(field));
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_GE(Log().Count(b, WM_NCACTIVATE), 2);  // on when shown, off now
+  EXPECT_EQ(GetFocus(), a);                     // the default procedure focuses the activated window
+  const int killsBefore = Log().Count(a, WM_KILLFOCUS);
+  SetFocus(field);
+  EXPECT_EQ(Log().Count(a, WM_KILLFOCUS), killsBefore + 1);
+  EXPECT_EQ(Log().Count(field, WM_SETFOCUS), 1);
+}
+
+}  // namespace
+}  // namespace pf::testing
