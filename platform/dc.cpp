@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace pf {
@@ -10,10 +11,18 @@ namespace pf {
 namespace {
 
 // Coordinates are kept within this distance of the target's origin once they are in target pixels: far beyond
-// any bitmap, yet no arithmetic on them can overflow.
-constexpr std::int64_t kFar = std::int64_t{1} << 30;
+// any bitmap, yet no arithmetic on them (widths of rectangles included) can overflow.
+constexpr std::int64_t kFar = std::int64_t{1} << 29;
 
 int ClampCoord(std::int64_t v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); }
+
+// Logical coordinates computed from the caller's values saturate at the ends of int instead of overflowing.
+int ClampInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// A pen wider than any bitmap draws nothing more than one that just covers it.
+int PenWidth(const Pen& pen) { return std::clamp(pen.width, 1, 1 << 16); }
 
 Rect ClampedRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
   return {ClampCoord(left), ClampCoord(top), ClampCoord(right), ClampCoord(bottom)};
@@ -264,9 +273,9 @@ bool Dc::Visible(int tx, int ty) const {
 // Everything a user clip can usefully hold: the target, in device coordinates.
 Region Dc::DeviceArea() const {
   if (!target_) return Region();
-  Region area(target_->Bounds());
-  area.Offset(-surfaceOffset_.x, -surfaceOffset_.y);
-  return area;
+  const std::int64_t x = -std::int64_t{surfaceOffset_.x};
+  const std::int64_t y = -std::int64_t{surfaceOffset_.y};
+  return Region(ClampedRect(x, y, x + target_->Width(), y + target_->Height()));
 }
 
 int Dc::SelectClipRgn(const Region* region) {
@@ -539,7 +548,7 @@ void Dc::PlotLinePoint(int tx, int ty, bool on, std::uint32_t pixel) {
     if (state_.bkMode == OPAQUE) FillTarget({tx, ty, tx + 1, ty + 1}, ColorToPixel(state_.bkColor));
     return;
   }
-  const int w = std::max(pen.width, 1);
+  const int w = PenWidth(pen);
   const int left = tx - (w - 1) / 2;
   const int top = ty - (w - 1) / 2;
   FillTarget({left, top, left + w, top + w}, pixel);
@@ -550,7 +559,7 @@ void Dc::LineTo(int x, int y) {
   const Pen& pen = state_.pen;
   if (!target_ || pen.style == PS_NULL) return;
   // Dashed styles are drawn dotted; like the classic cosmetic pens, a wide one draws solid.
-  const bool dotted = pen.style >= 1 && pen.style <= 4 && pen.width <= 1;
+  const bool dotted = pen.style >= 1 && pen.style <= 4 && PenWidth(pen) == 1;
   const std::uint32_t pixel = ColorToPixel(pen.color);
   const Offset64 o = Origin();
   const std::int64_t x0 = from.x + o.x;
@@ -567,7 +576,7 @@ void Dc::LineTo(int x, int y) {
 
   // Only the steps whose major coordinate can touch the clip are walked, so a line of any length costs at most
   // the clip's size.
-  const Rect bounds = ClipBounds().Inflate(pen.width, pen.width);
+  const Rect bounds = ClipBounds().Inflate(PenWidth(pen), PenWidth(pen));
   if (bounds.IsEmpty()) {
     dotPhase_ = static_cast<int>((dotPhase_ + n) & 1);
     return;
@@ -595,17 +604,24 @@ void Dc::LineTo(int x, int y) {
 void Dc::Rectangle(const Rect& rect) {
   if (rect.IsEmpty() || !target_) return;
   const Pen& pen = state_.pen;
-  const int inset = pen.style == PS_NULL ? 0 : std::max(pen.width, 1);
-  FillRect(rect.Inflate(-inset, -inset), state_.brush);
+  const std::int64_t inset = pen.style == PS_NULL ? 0 : PenWidth(pen);
+  const std::int64_t l = rect.left;
+  const std::int64_t t = rect.top;
+  const std::int64_t r = rect.right;
+  const std::int64_t b = rect.bottom;
+  auto make = [](std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    return Rect{ClampInt(left), ClampInt(top), ClampInt(right), ClampInt(bottom)};
+  };
+  FillRect(make(l + inset, t + inset, r - inset, b - inset), state_.brush);
   if (pen.style == PS_NULL) return;
-  const bool dotted = pen.style >= 1 && pen.style <= 4 && pen.width <= 1;
+  const bool dotted = pen.style >= 1 && pen.style <= 4 && inset == 1;
   if (!dotted) {
     // A solid outline lies inside the rectangle, as wide as the pen.
     const Brush outline = SolidBrush(pen.color);
-    FillRect({rect.left, rect.top, rect.right, rect.top + inset}, outline);
-    FillRect({rect.left, rect.bottom - inset, rect.right, rect.bottom}, outline);
-    FillRect({rect.left, rect.top, rect.left + inset, rect.bottom}, outline);
-    FillRect({rect.right - inset, rect.top, rect.right, rect.bottom}, outline);
+    FillRect(make(l, t, r, t + inset), outline);
+    FillRect(make(l, b - inset, r, b), outline);
+    FillRect(make(l, t, l + inset, b), outline);
+    FillRect(make(r - inset, t, r, b), outline);
     return;
   }
   const Point saved = MoveTo(rect.left, rect.top);

@@ -120,7 +120,7 @@ Region& Region::XorWith(const Region& other) { return *this = Xor(*this, other);
 Region& Region::Offset(int dx, int dy) {
   // Coordinates saturate far outside any bitmap instead of overflowing; rectangles squeezed flat there are
   // dropped by normalising again.
-  constexpr std::int64_t kFar = std::int64_t{1} << 30;
+  constexpr std::int64_t kFar = std::int64_t{1} << 29;
   auto move = [&](int v, int d, bool& clamped) {
     const std::int64_t moved = std::int64_t{v} + d;
     const std::int64_t limited = std::clamp(moved, -kFar, kFar);

@@ -28,7 +28,7 @@ class Region {
   Region& IntersectWith(const Rect& rect);
   Region& Exclude(const Region& other);
   Region& XorWith(const Region& other);
-  Region& Offset(int dx, int dy);  // coordinates saturate at +-2^30 rather than overflow
+  Region& Offset(int dx, int dy);  // coordinates saturate at +-2^29 rather than overflow
 
   bool IsEmpty() const { return rects_.empty(); }
   bool Contains(Point p) const;

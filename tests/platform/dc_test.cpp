@@ -519,6 +519,17 @@ TEST(Dc, ExtremeArgumentsDrawTheirVisiblePartAndNeverOverflow) {
   dc.Polygon(huge, 4);
   ExpectPixels(*b, [](int, int) { return 0x00070000u; });
 
+  // Pens and rectangles of any size: the parts that reach the bitmap are drawn.
+  dc.SelectPen(Pen{PS_SOLID, INT_MAX, Rgb(3, 0, 0)});
+  dc.SelectBrush(SolidBrush(Rgb(4, 0, 0)));
+  dc.Rectangle({INT_MIN, INT_MIN, INT_MAX, INT_MAX});
+  ExpectPixels(*b, [](int, int) { return 0x00040000u; });
+  dc.DrawEdge({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  ExpectPixels(*b, [](int, int) { return Px(GetSysColor(COLOR_BTNFACE)); });
+  dc.MoveTo(INT_MIN, 0);
+  dc.LineTo(INT_MAX, 0);
+  ExpectPixels(*b, [](int, int) { return 0x00030000u; });
+
   const TriVertex far[] = {{INT_MIN, INT_MIN, 0x0500, 0, 0, 0}, {INT_MAX, INT_MIN, 0x0500, 0, 0, 0},
                            {INT_MAX, INT_MAX, 0x0500, 0, 0, 0}, {INT_MIN, INT_MAX, 0x0500, 0, 0, 0}};
   const Triangle halves[] = {{0, 1, 2}, {0, 2, 3}};
