@@ -843,4 +843,40 @@ void Dc::FillTriangle(const TriVertex& va, const TriVertex& vb, const TriVertex&
   }
 }
 
+// ---- Text support ----
+
+void Dc::BlendCoverage(int x, int y, int width, int height, const std::uint8_t* coverage, std::ptrdiff_t pitch,
+                       Color color) {
+  if (!target_ || !coverage || width <= 0 || height <= 0 || color == CLR_NONE) return;
+  const std::uint32_t ink = ColorToPixel(color);
+  const Offset64 o = Origin();
+  const std::int64_t left = x + o.x;
+  const std::int64_t top = y + o.y;
+  const Rect area = ClampedRect(left, top, left + width, top + height);
+  if (area.IsEmpty()) return;
+  for (const Rect& clip : ClipRects()) {
+    const Rect r = Intersect(area, clip);
+    for (int ty = r.top; ty < r.bottom; ++ty) {
+      std::uint32_t* row = target_->Row(ty);
+      const std::uint8_t* mask = coverage + (ty - top) * pitch + (r.left - left);
+      for (int tx = r.left; tx < r.right; ++tx, ++mask) {
+        const std::uint32_t a = *mask;
+        if (a == 0) continue;
+        if (a == 255) {
+          row[tx] = ink;
+          continue;
+        }
+        const std::uint32_t under = row[tx];
+        std::uint32_t pixel = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+          // (u * (255 - a) + i * a) / 255, rounded, without a division.
+          const std::uint32_t t = ((under >> shift) & 0xFF) * (255 - a) + ((ink >> shift) & 0xFF) * a + 128;
+          pixel |= ((t + (t >> 8)) >> 8) << shift;
+        }
+        row[tx] = pixel;
+      }
+    }
+  }
+}
+
 }  // namespace pf

@@ -9,6 +9,7 @@
 // Alpha. Solid fills, frames, lines, edges and focus dots write their colour with alpha 0, as the classic
 // platform graphics do on 32-bit bitmaps; block and stretch copies carry all four bytes. Painting code that
 // needs opaque pixels sets the alpha itself.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -173,6 +174,13 @@ class Dc {
   // cover each pixel once and a rectangle split into triangles fills exactly its own pixels.
   bool GradientFillTriangles(const TriVertex* vertices, int vertexCount, const Triangle* triangles,
                              int triangleCount);
+
+  // ---- For the text half of the platform ----
+  // Blends an 8-bit coverage mask (0 none, 255 full) through the clip: each covered pixel moves from its colour
+  // towards `color` by coverage / 255 and, like everything else the platform draws, gets alpha 0. The mask's
+  // top-left lands on logical (x, y); `pitch` is the distance between its rows in bytes. CLR_NONE draws nothing.
+  void BlendCoverage(int x, int y, int width, int height, const std::uint8_t* coverage, std::ptrdiff_t pitch,
+                     Color color);
 
  private:
   struct State {
