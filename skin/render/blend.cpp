@@ -5,6 +5,10 @@
 #include <cfenv>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/dc.h"
 #include "skin/render/bitmap32.h"
 
@@ -62,35 +66,69 @@ std::uint32_t WeighPixel(std::uint32_t target, std::uint32_t background, double 
   return result;
 }
 
-// ((d - s) * t + s * 256) >> 8 for every byte of a row. The sum equals d * t + s * (256 - t), which never
-// leaves 16 bits, so it is computed in 16-bit lanes that the compiler can vectorise.
+// ((d - s) * t + s * 256) >> 8 for every byte of a row. That equals (d * t + s * (256 - t)) >> 8, whose sum never
+// reaches 65536, so it is worked out in 16-bit lanes.
 void BlendRow(std::uint32_t* __restrict target, const std::uint32_t* __restrict source, int count,
               unsigned targetWeight) {
   auto* d = reinterpret_cast<std::uint8_t*>(target);
   const auto* s = reinterpret_cast<const std::uint8_t*>(source);
-  const auto t = static_cast<std::uint16_t>(targetWeight);
-  const auto u = static_cast<std::uint16_t>(256 - targetWeight);
   const int bytes = count * 4;
-  for (int i = 0; i < bytes; ++i) {
-    const auto sum = static_cast<std::uint16_t>(static_cast<std::uint16_t>(d[i] * t) + static_cast<std::uint16_t>(s[i] * u));
-    d[i] = static_cast<std::uint8_t>(sum >> 8);
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i t = _mm_set1_epi16(static_cast<short>(targetWeight));
+  const __m128i u = _mm_set1_epi16(static_cast<short>(256 - targetWeight));
+  const auto half = [&](__m128i dd, __m128i ss) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dd, t), _mm_mullo_epi16(ss, u)), 8);
+  };
+  for (; i + 16 <= bytes; i += 16) {
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i low = half(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(low, high));
   }
+#endif
+  for (; i < bytes; ++i) d[i] = static_cast<std::uint8_t>((d[i] * targetWeight + s[i] * (256 - targetWeight)) >> 8);
 }
 
-// One source pixel over one target pixel by the source's alpha a. Red and blue are weighed side by side in the
-// two 16-bit halves of a dword (each sum stays below 65536, so neither spills into the other).
+// One source pixel over one target pixel by the source's alpha a: each colour byte
+// d := ((s - d) * a + d * 256) >> 8 = (s * a + d * (256 - a)) >> 8, and the alpha byte grows by
+// ((255 - dA) * a) >> 8. That growth is the same blend with 255 in the source's place, because dA * 256 divides
+// evenly: dA + ((255 - dA) * a >> 8) = (255 * a + dA * (256 - a)) >> 8. So all four bytes take one formula.
+// Two bytes are weighed side by side in the 16-bit halves of a dword; no sum reaches 65536 to spill over.
 inline std::uint32_t ComposePixel(std::uint32_t d, std::uint32_t s) {
   const std::uint32_t a = s >> 24;
   const std::uint32_t rest = 256 - a;
-  const std::uint32_t redBlue = (((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * rest) >> 8) & 0x00FF00FFu;
-  const std::uint32_t green = (((s & 0x0000FF00u) * a + (d & 0x0000FF00u) * rest) >> 8) & 0x0000FF00u;
-  const std::uint32_t dA = d >> 24;
-  const std::uint32_t alpha = dA + (((255 - dA) * a) >> 8);  // adds nothing when a is 0
-  return (alpha << 24) | redBlue | green;
+  const std::uint32_t over = s | 0xFF000000u;
+  const std::uint32_t redBlue = (((over & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * rest) >> 8) & 0x00FF00FFu;
+  const std::uint32_t alphaGreen = (((over >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * rest) & 0xFF00FF00u;
+  return alphaGreen | redBlue;
 }
 
 void ComposeRow(std::uint32_t* __restrict target, const std::uint32_t* __restrict source, int count) {
-  for (int i = 0; i < count; ++i) target[i] = ComposePixel(target[i], source[i]);
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time in 16-bit lanes, the formula of ComposePixel: products and sums stay below 65536.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  // Two pixels: the weight is the source's own alpha, then its alpha lane counts as 255.
+  const auto half = [&](__m128i s, __m128i d) {
+    __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i over = _mm_or_si128(s, alphaLanes);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(over, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))), 8);
+  };
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+    const __m128i low = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < count; ++i) target[i] = ComposePixel(target[i], source[i]);
 }
 
 }  // namespace

@@ -22,6 +22,20 @@ using test::Px;
 using test::R;
 using test::SamePixels;
 
+// Pixels from a fixed pseudo-random sequence, with the values that matter most (0, 255, the key) mixed in.
+std::unique_ptr<pf::Bitmap> Noise(int width, int height, std::uint32_t seed) {
+  std::unique_ptr<pf::Bitmap> b = pf::Bitmap::Create(width, height, seed % 2 == 0);
+  const std::uint32_t special[] = {0u, 0xFFFFFFFFu, pf::CLR_KEY, 0xFF000000u, 0x00FFFFFFu, 0x80808080u};
+  std::uint32_t state = seed;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      state = state * 1664525u + 1013904223u;
+      b->SetPixel(x, y, (state >> 28) < 3 ? special[(state >> 8) % 6] : state);
+    }
+  }
+  return b;
+}
+
 // ---- TintRect ----
 
 TEST(TintRect, KeepAllLeavesThePixelsAndKeepNothingPaintsTheColourExactly) {
@@ -66,6 +80,26 @@ TEST(TintRect, RoundsHalvesToEvenWhateverTheRoundingMode) {
     EXPECT_EQ(after, mode) << "the caller's rounding mode is put back";
     EXPECT_EQ(b->Pixel(0, 0), Px(7, 0, 2, 2));
     EXPECT_EQ(b->Pixel(1, 0), Px(7, 128, 127, 4));
+  }
+}
+
+TEST(TintRect, EveryPercentAndChannelFollowsTheFormula) {
+  const std::unique_ptr<pf::Bitmap> start = Noise(64, 4, 11);
+  for (int k = 0; k <= 100; ++k) {
+    const pf::Color color = pf::Rgb(3 * k, 255 - 2 * k, 128);
+    std::unique_ptr<pf::Bitmap> b = start->Clone();
+    TintRect(*b, b->Bounds(), k, color);
+    const double p = k / 100.0;
+    const double q = 1 - p;
+    const auto tint = [&](int old, int c) { return static_cast<int>(std::nearbyint(old * p + c * q)); };
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        const std::uint32_t old = start->Pixel(x, y);
+        ASSERT_EQ(b->Pixel(x, y), Px(A(old), tint(R(old), pf::RedOf(color)), tint(G(old), pf::GreenOf(color)),
+                                     tint(B(old), pf::BlueOf(color))))
+            << "k " << k << " at " << x << "," << y;
+      }
+    }
   }
 }
 
@@ -142,6 +176,28 @@ TEST(BlendBitmap, WeightZeroCopiesTheSourceExactlyAndFullWeightKeepsAllButAShare
   EXPECT_EQ(dark->Pixel(0, 0), Px(125, 125, 125, 125)) << "((10 - 200) * 100 + 200 * 256) >> 8";
 }
 
+TEST(BlendBitmap, EveryByteFollowsTheFormulaAcrossWholeRows) {
+  const std::unique_ptr<pf::Bitmap> source = Noise(37, 3, 5);
+  const std::unique_ptr<pf::Bitmap> start = Noise(37, 3, 6);
+  for (int t : {0, 1, 100, 128, 254, 255}) {
+    std::unique_ptr<pf::Bitmap> target = start->Clone();
+    BlendBitmap(*target, *source, static_cast<std::uint8_t>(t), {0, 0}, source->Bounds());
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 37; ++x) {
+        const std::uint32_t d = start->Pixel(x, y);
+        const std::uint32_t s = source->Pixel(x, y);
+        std::uint32_t expected = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const int dc = static_cast<int>((d >> shift) & 0xFF);
+          const int sc = static_cast<int>((s >> shift) & 0xFF);
+          expected |= static_cast<std::uint32_t>(((dc - sc) * t + sc * 256) >> 8) << shift;
+        }
+        ASSERT_EQ(target->Pixel(x, y), expected) << "weight " << t << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(BlendBitmap, ClipsBothSidesAndIncludesTheRightColumnAndBottomRow) {
   struct Case {
     pf::Point point;
@@ -214,6 +270,26 @@ TEST(ComposeAlpha, ComposesByTheSourceAlpha) {
       bg.Ready = ready;
       ComposeAlpha({0, 0, 1, 1}, {0, 0, 1, 1}, *target, true, bg, *Filled(1, 1, c.source));
       EXPECT_EQ(target->Pixel(0, 0), c.result) << std::hex << c.target << " under " << c.source;
+    }
+  }
+}
+
+TEST(ComposeAlpha, EveryPixelOfLongRowsFollowsTheFormula) {
+  const std::unique_ptr<pf::Bitmap> source = Noise(41, 5, 7);
+  const std::unique_ptr<pf::Bitmap> start = Noise(41, 5, 8);
+  std::unique_ptr<pf::Bitmap> target = start->Clone();
+  // Odd offsets and widths, so rows start and end anywhere.
+  ComposeAlpha({1, 0, 41, 5}, {0, 0, 40, 5}, *target, false, {}, *source);
+  for (int y = 0; y < 5; ++y) {
+    EXPECT_EQ(target->Pixel(0, y), start->Pixel(0, y));
+    for (int x = 1; x < 41; ++x) {
+      const std::uint32_t d = start->Pixel(x, y);
+      const std::uint32_t s = source->Pixel(x - 1, y);
+      const int a = A(s);
+      const auto channel = [a](int sc, int dc) { return ((sc - dc) * a + dc * 256) >> 8; };
+      const std::uint32_t expected = Px(A(d) + (((255 - A(d)) * a) >> 8), channel(R(s), R(d)), channel(G(s), G(d)),
+                                        channel(B(s), B(d)));
+      ASSERT_EQ(target->Pixel(x, y), expected) << x << "," << y;
     }
   }
 }
