@@ -32,8 +32,10 @@ build: deps $(BUILD_RELEASE)/build.ninja
 build-asan: deps $(BUILD_ASAN)/build.ninja
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 
+# On a display the real window; without one, the main window rendered on the headless desktop to a PNG.
 run: build
-	$(BUILD_RELEASE)/app/tornavel
+	@if [ -n "$$DISPLAY" ]; then $(BUILD_RELEASE)/app/tornavel; \
+	else $(BUILD_RELEASE)/app/tornavel --headless --screenshot $(CURDIR)/build/tornavel.png; fi
 
 # The optimised run alone, for daily work.
 test-fast: build

@@ -467,6 +467,9 @@ void DefaultNonClientButtonDown(Hwnd hwnd, LResult hit, Point screen) {
       s.pressedFrameButtonWindow = hwnd;
       s.pressedFrameButton = hit;
       break;
+    case HTVSCROLL: case HTHSCROLL:
+      if (ScrollBarPress()) ScrollBarPress()(hwnd, hit, screen);
+      break;
     default:
       break;
   }
@@ -617,12 +620,12 @@ bool IsDialogMessage(const Msg& msg) {
     if (Hwnd button = FindDefaultButton(*root); button && IsWindowEnabled(button)) {
       SendMessage(button, kButtonClick);
     } else if (Find(root->hwnd)) {
-      SendMessage(root->hwnd, WM_COMMAND, IDOK, static_cast<LParam>(msg.hwnd));
+      SendMessage(root->hwnd, WM_COMMAND, IDOK, 0);  // no button: lParam 0, as from a menu
     }
     return true;
   }
   swallowedChar = 27;
-  SendMessage(root->hwnd, WM_COMMAND, IDCANCEL, static_cast<LParam>(msg.hwnd));
+  SendMessage(root->hwnd, WM_COMMAND, IDCANCEL, 0);
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/system.h"
 
 #include <clocale>
+#include <langinfo.h>
+#include <locale.h>
 #include <map>
 
 #include "platform/desktop.h"
@@ -20,12 +22,17 @@ Settings& Current() {
   return settings;
 }
 
+// The user's LC_NUMERIC (from LC_ALL, LC_NUMERIC or LANG), read without changing the process's own C locale,
+// which stays "C" so that the C library's number conversions keep their fixed notation.
 NumberFormat FromLocale() {
   NumberFormat format;
-  if (const std::lconv* lc = std::localeconv()) {
-    if (lc->decimal_point && *lc->decimal_point) format.decimalSeparator = lc->decimal_point;
-    if (lc->thousands_sep && *lc->thousands_sep) format.thousandSeparator = lc->thousands_sep;
-  }
+  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+  if (!user) return format;
+  const char* decimal = nl_langinfo_l(RADIXCHAR, user);
+  const char* thousands = nl_langinfo_l(THOUSEP, user);
+  if (decimal && *decimal) format.decimalSeparator = decimal;
+  if (thousands && *thousands) format.thousandSeparator = thousands;
+  freelocale(user);
   return format;
 }
 

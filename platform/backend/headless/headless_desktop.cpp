@@ -11,6 +11,7 @@ bool HeadlessDesktop::WaitForEvents(std::int64_t deadlineMs) {
     action();
     return true;
   }
+  if (feeder_) return feeder_(deadlineMs);
   if (deadlineMs < 0) return false;  // nothing can ever arrive
   if (static_cast<std::int32_t>(static_cast<std::uint32_t>(deadlineMs) - now_) > 0) {
     now_ = static_cast<std::uint32_t>(deadlineMs);

@@ -45,6 +45,9 @@ class HeadlessDesktop : public Desktop {
   // dialog that a test has opened. Actions run in order, one per wait.
   void WhenIdle(std::function<void()> action) { idleActions_.push_back(std::move(action)); }
   bool HasIdleActions() const { return !idleActions_.empty(); }
+  // Something that feeds the program whenever it waits with nothing to do (a script of steps), after the idle
+  // actions: it is given the wait's deadline (-1 none) and answers false once it has nothing more to give.
+  void SetIdleFeeder(std::function<bool(std::int64_t deadline)> feeder) { feeder_ = std::move(feeder); }
 
  private:
   Size screen_;
@@ -55,6 +58,7 @@ class HeadlessDesktop : public Desktop {
   std::string clipboard_;
   std::vector<std::string> openedUrls_;
   std::deque<std::function<void()>> idleActions_;
+  std::function<bool(std::int64_t)> feeder_;
 };
 
 // Installs a fresh headless desktop (every window of the previous one must be gone) and answers it.

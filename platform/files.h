@@ -1,0 +1,47 @@
+#pragma once
+// Files and folders, with the program's paths written the way its stored data writes them.
+//
+// A path that starts with a drive letter ("c:\Skins") lies under the per-user data folder
+// ($XDG_DATA_HOME/tornavel, default ~/.local/share/tornavel): "c:\Skins" is ~/.local/share/tornavel/Skins.
+// "\" separates folders like "/"; a path that starts with "/" is absolute. A name not found as written is looked
+// up without regard to case, folder by folder.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf {
+
+// The per-user data folder the drive letters stand for.
+std::string UserDataFolder();
+// The path as this system writes it: separators turned into "/", a drive letter mapped, and each part that does
+// not exist as written replaced by an existing entry that differs only in case.
+std::string ResolvePath(std::string_view path);
+bool FileExists(std::string_view path);
+bool DirectoryExists(std::string_view path);
+bool CreateDirectories(std::string_view path);
+// The names (not paths) of the entries of a folder, sorted; folders only or files only.
+std::vector<std::string> ListFolder(std::string_view path, bool folders);
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path);
+// Writes through a temporary file renamed into place, so a failed write leaves an existing file as it was.
+bool WriteWholeFile(std::string_view path, const std::vector<std::uint8_t>& data);
+// The folder the running executable lies in, ending in "/".
+std::string ExecutableFolder();
+
+// The floating-point environment. Extended precision is the processor's 80-bit format; traps are not enabled in
+// the processor: code that wants invalid operation, division by zero or overflow to raise errors tests the flags
+// after each step (TrappedExceptionsRaised).
+enum class FpuPrecision { Single, Double, Extended };
+enum class FpuRounding { Nearest, Down, Up, TowardZero };
+FpuPrecision GetFpuPrecision();
+void SetFpuPrecision(FpuPrecision precision);
+FpuRounding GetFpuRounding();
+void SetFpuRounding(FpuRounding rounding);
+// The exceptions that count as traps (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW by default).
+int GetTrappedExceptions();
+void SetTrappedExceptions(int feFlags);
+// The trapped exceptions raised since the flags were last cleared.
+int TrappedExceptionsRaised();
+
+}  // namespace pf

@@ -1,0 +1,66 @@
+// Paths as the program's data writes them, and the floating-point environment.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files.h"
+
+namespace pf {
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() / ("tornavel-files-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root_);
+    const char* old = std::getenv("XDG_DATA_HOME");
+    oldXdg_ = old ? old : "";
+    hadXdg_ = old != nullptr;
+    setenv("XDG_DATA_HOME", root_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadXdg_) setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(root_);
+  }
+  std::filesystem::path root_;
+  std::string oldXdg_;
+  bool hadXdg_ = false;
+};
+
+TEST_F(FilesTest, DriveLettersMapToTheUserDataFolderAndNamesMatchWithoutCase) {
+  const std::string skins = root_.string() + "/tornavel/Skins";
+  EXPECT_EQ(ResolvePath("c:\\Skins"), skins);
+  EXPECT_TRUE(CreateDirectories("C:\\Skins\\Steel"));
+  EXPECT_TRUE(WriteWholeFile("c:\\Skins\\Steel\\Options.dat", {'[', 'A', ']'}));
+  // Written in another case, the same entries are found.
+  EXPECT_TRUE(FileExists("c:\\SKINS\\steel\\OPTIONS.DAT"));
+  EXPECT_EQ(ResolvePath("c:\\skins\\STEEL\\options.dat"), skins + "/Steel/Options.dat");
+  EXPECT_EQ(ListFolder("c:\\Skins", true), (std::vector<std::string>{"Steel"}));
+  EXPECT_EQ(ListFolder("c:\\Skins\\Steel", false), (std::vector<std::string>{"Options.dat"}));
+  auto data = ReadWholeFile(skins + "/Steel/options.dat");
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->size(), 3u);
+  EXPECT_FALSE(ReadWholeFile("c:\\Skins\\Missing.asz"));
+  EXPECT_FALSE(FileExists("/no/such/place"));
+}
+
+TEST(FloatingPoint, ExtendedPrecisionAndTrapFlags) {
+  SetFpuPrecision(FpuPrecision::Extended);
+  EXPECT_EQ(GetFpuPrecision(), FpuPrecision::Extended);
+  EXPECT_EQ(GetFpuRounding(), FpuRounding::Nearest);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  volatile long double zero = 0, one = 1;
+  volatile long double r = one / zero;
+  (void)r;
+  EXPECT_EQ(TrappedExceptionsRaised(), FE_DIVBYZERO);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  volatile long double tiny = 1e-4900L;
+  volatile long double under = tiny * tiny;  // underflow is not a trap
+  (void)under;
+  EXPECT_EQ(TrappedExceptionsRaised(), 0);
+}
+
+}  // namespace
+}  // namespace pf
