@@ -144,6 +144,16 @@ CaptionTextPainter& CaptionPainter() {
   return painter;
 }
 
+ScrollBarFramePainter& ScrollBarPainter() {
+  static ScrollBarFramePainter painter;
+  return painter;
+}
+
+ScrollBarPressHandler& ScrollBarPress() {
+  static ScrollBarPressHandler handler;
+  return handler;
+}
+
 void PaintFrameInto(Dc& dc, const WindowData& w) {
   const Size size = w.rect.GetSize();
   FrameMetrics m = GetFrameMetrics(w.style, w.exStyle, size);
@@ -179,10 +189,14 @@ void PaintFrameInto(Dc& dc, const WindowData& w) {
     DrawTitleButton(dc, m.helpButton, HTHELP);
   }
   if (!m.vScroll.IsEmpty() || !m.hScroll.IsEmpty()) {
-    // The standard scroll bars paint themselves when the controls that own them exist; the plain frame fills
-    // their place so no stale pixels show.
-    if (!m.vScroll.IsEmpty()) dc.FillRect(m.vScroll, GetSysColorBrush(COLOR_SCROLLBAR));
-    if (!m.hScroll.IsEmpty()) dc.FillRect(m.hScroll, GetSysColorBrush(COLOR_SCROLLBAR));
+    // The standard scroll bars paint themselves when their half of the platform is linked in; without it the
+    // plain frame fills their place so no stale pixels show.
+    if (ScrollBarPainter()) {
+      ScrollBarPainter()(dc, w.hwnd, m.vScroll, m.hScroll);
+    } else {
+      if (!m.vScroll.IsEmpty()) dc.FillRect(m.vScroll, GetSysColorBrush(COLOR_SCROLLBAR));
+      if (!m.hScroll.IsEmpty()) dc.FillRect(m.hScroll, GetSysColorBrush(COLOR_SCROLLBAR));
+    }
     if (!m.vScroll.IsEmpty() && !m.hScroll.IsEmpty()) {
       dc.FillRect({m.vScroll.left, m.hScroll.top, m.vScroll.right, m.hScroll.bottom}, GetSysColorBrush(COLOR_BTNFACE));
     }

@@ -155,6 +155,12 @@ void PaintFrameInto(Dc& dc, const WindowData& w);
 // Draws the caption text of the plain frame; set by the text half of the platform.
 using CaptionTextPainter = std::function<void(Dc& dc, const Rect& rect, const std::string& text, bool active, bool small)>;
 CaptionTextPainter& CaptionPainter();
+// Draws the standard scroll bars in place of the plain fill, and runs a press on one of them; both set by the
+// scroll bar half of the platform. Rectangles are in window coordinates, empty for a bar the window lacks.
+using ScrollBarFramePainter = std::function<void(Dc& dc, Hwnd hwnd, const Rect& vScroll, const Rect& hScroll)>;
+ScrollBarFramePainter& ScrollBarPainter();
+using ScrollBarPressHandler = std::function<void(Hwnd hwnd, LResult hit, Point screen)>;
+ScrollBarPressHandler& ScrollBarPress();
 
 void FreeGraveyardIfIdle();
 // Brings a top-level window to the front with the windows it owns in front of it.
