@@ -149,6 +149,11 @@ LResult DefWindowProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
       DefaultNonClientButtonDown(hwnd, static_cast<LResult>(wParam), PointFromLParam(lParam));
       return 0;
     case WM_NCLBUTTONDBLCLK:
+      // A quick second click on a scroll bar is another press, not a double-click.
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+        DefaultNonClientButtonDown(hwnd, static_cast<LResult>(wParam), PointFromLParam(lParam));
+        return 0;
+      }
       if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX) && IsTopLevel(*w)) {
         SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       }
