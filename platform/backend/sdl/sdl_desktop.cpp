@@ -53,6 +53,11 @@ int OnXConnectionLost(Display*) {
   _exit(1);
 }
 
+// Requests fail now and then for a window that has just gone, because SDL talks to the server on a second
+// connection whose requests may be handled after the window's destruction. Such errors are harmless; Xlib's default
+// would end the program over them.
+int OnXRequestFailed(Display*, XErrorEvent*) { return 0; }
+
 int VirtualKeyOf(SDL_Keycode key, SDL_Scancode scancode) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<int>(key - SDLK_a);
   if (key >= SDLK_0 && key <= SDLK_9) return '0' + static_cast<int>(key - SDLK_0);
@@ -190,6 +195,7 @@ bool SdlDesktop::Init(std::string* error) {
     return false;
   }
   XSetIOErrorHandler(&OnXConnectionLost);
+  XSetErrorHandler(&OnXRequestFailed);
   anchor_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
