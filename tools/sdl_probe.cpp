@@ -1,0 +1,227 @@
+// A small program for checking the real desktop against the headless one. It shows one opaque window with a
+// plain caption frame and a client area of coloured blocks: a click changes the colour of the last block, every
+// typed character adds a small black square, a control character (Ctrl+letter) an orange one, Backspace takes the
+// last square away, and F5 reads the clipboard. It reports what happens on standard output, one line each:
+//   rect L T R B / caption X Y / close X Y   where the window is and where to click (window coordinates)
+//   ready                                    the window is on the screen
+//   state clicks=C items=N                   after each change, once the new picture is on the screen
+//   nc CODE                                  a non-client button press reached the program with its hit code
+//   clipboard N                              the clipboard's text is N bytes long
+//   closed                                   the window was closed
+//
+//   sdl_probe [--shaped]                     runs on the real desktop (X11)
+//   sdl_probe --headless OUT.png STEPS [--shaped]
+//                                            runs the same window on the headless desktop, replays STEPS
+//                                            (comma-separated: click, text:abc, back, ctrl:b) and writes the
+//                                            window's picture
+// --shaped gives the window a region with two corners cut away, which a real desktop shows as a window shape.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/headless_desktop.h"
+#include "platform/backend/headless/ui_driver.h"
+#include "platform/backend/sdl/sdl_desktop.h"
+#include "platform/color.h"
+#include "platform/frame_metrics.h"
+#include "platform/png_file.h"
+#include "platform/screen.h"
+#include "platform/system.h"
+#include "platform/window.h"
+
+namespace {
+
+using namespace pf;
+
+constexpr Rect kWindowRect = Rect::FromSize(120, 90, 320, 240);
+constexpr std::uint32_t kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+constexpr Point kClickPoint{150, 100};  // client coordinates, inside the white area
+
+struct ProbeState {
+  int clicks = 0;
+  std::vector<bool> items;  // true: a control character
+  SdlDesktop* sdl = nullptr;
+};
+
+ProbeState& State() {
+  static ProbeState state;
+  return state;
+}
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void Paint(Hwnd hwnd) {
+  PaintStruct ps;
+  if (!BeginPaint(hwnd, &ps)) return;
+  Dc& dc = *ps.dc;
+  const Rect client = GetClientRect(hwnd);
+  dc.FillRect(client, Rgb(255, 255, 255));
+  dc.FillRect({10, 10, 100, 60}, Rgb(220, 30, 30));
+  dc.FillRect({110, 10, 200, 60}, Rgb(30, 160, 60));
+  static constexpr Color kCycle[] = {Rgb(30, 60, 220), Rgb(240, 200, 20), Rgb(200, 40, 200), Rgb(20, 200, 200)};
+  dc.FillRect({210, 10, 300, 60}, kCycle[State().clicks % 4]);
+  const auto& items = State().items;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const int x = 10 + static_cast<int>(i % 20) * 14, y = 120 + static_cast<int>(i / 20) * 14;
+    dc.FillRect(Rect::FromSize(x, y, 10, 10), items[i] ? Rgb(250, 140, 0) : Rgb(0, 0, 0));
+  }
+  EndPaint(hwnd, &ps);
+}
+
+void Changed(Hwnd hwnd) {
+  InvalidateRect(hwnd, nullptr, true);
+  UpdateWindow(hwnd);
+  if (State().sdl) State().sdl->PresentNow();
+  Say("state clicks=" + std::to_string(State().clicks) + " items=" + std::to_string(State().items.size()));
+}
+
+LResult ProbeProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
+  switch (msg) {
+    case WM_PAINT:
+      Paint(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_LBUTTONDOWN:
+      ++State().clicks;
+      Changed(hwnd);
+      return 0;
+    case WM_NCLBUTTONDOWN:
+      Say("nc " + std::to_string(static_cast<long>(wParam)));
+      break;
+    case WM_CHAR: {
+      auto& items = State().items;
+      if (wParam == 8) {
+        if (!items.empty()) items.pop_back();
+      } else if (wParam >= 32) {
+        items.push_back(false);
+      } else if (wParam >= 1 && wParam <= 26 && wParam != 9 && wParam != 13) {
+        items.push_back(true);
+      } else {
+        return 0;
+      }
+      Changed(hwnd);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wParam == VK_F1 + 4) Say("clipboard " + std::to_string(GetClipboardText().size()));
+      return 0;
+    case WM_DESTROY:
+      Say("closed");
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+Hwnd CreateProbeWindow(bool shaped) {
+  RegisterClass({"SdlProbe", &ProbeProc, 0, Cursor::Arrow, -1});
+  Hwnd hwnd = CreateWindowEx(0, "SdlProbe", "Tornavel SDL probe", kStyle, kWindowRect.left, kWindowRect.top,
+                             kWindowRect.Width(), kWindowRect.Height(), 0);
+  if (!hwnd) return 0;
+  if (shaped) {
+    const int w = kWindowRect.Width(), h = kWindowRect.Height();
+    Region region(Rect{0, 0, w, h});
+    region.Exclude(Region(Rect{0, 0, 40, 30}));
+    region.Exclude(Region(Rect{w - 60, h - 25, w, h}));
+    SetWindowRgn(hwnd, region, false);
+  }
+  ShowWindow(hwnd, SW_SHOW);
+  UpdateWindow(hwnd);
+  return hwnd;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream stream(text);
+  std::string part;
+  while (std::getline(stream, part, separator)) {
+    if (!part.empty()) parts.push_back(part);
+  }
+  return parts;
+}
+
+int RunHeadless(const std::string& out, const std::string& steps, bool shaped) {
+  HeadlessDesktop& desktop = InstallHeadlessDesktop({1024, 768});
+  UiDriver driver(desktop);
+  const Hwnd hwnd = CreateProbeWindow(shaped);
+  if (!hwnd) return 1;
+  driver.Settle();
+  for (const std::string& step : Split(steps, ',')) {
+    if (step == "click") {
+      driver.Click(driver.OnClient(hwnd, kClickPoint));
+    } else if (step.rfind("text:", 0) == 0) {
+      driver.Type(step.substr(5));
+    } else if (step == "back") {
+      driver.Key(VK_BACK);
+    } else if (step.rfind("ctrl:", 0) == 0 && step.size() == 6) {
+      driver.Key(std::toupper(static_cast<unsigned char>(step[5])), {VK_CONTROL});
+    } else {
+      std::fprintf(stderr, "sdl_probe: unknown step \"%s\"\n", step.c_str());
+      return 2;
+    }
+  }
+  // Pixels outside the window's region stay fully transparent in the file: there the desktop shows through.
+  std::unique_ptr<Bitmap> picture = CaptureWindow(hwnd);
+  if (!picture || !SavePng(*picture, out, true)) {
+    std::fprintf(stderr, "sdl_probe: could not write %s\n", out.c_str());
+    return 1;
+  }
+  DestroyWindow(hwnd);
+  driver.Settle();
+  return 0;
+}
+
+int RunOnDesktop(bool shaped) {
+  std::string error;
+  if (!InstallSdlDesktop(&error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  State().sdl = static_cast<SdlDesktop*>(&CurrentDesktop());
+  const Hwnd hwnd = CreateProbeWindow(shaped);
+  if (!hwnd) return 1;
+  State().sdl->PresentNow();
+  const Rect r = GetWindowRect(hwnd);
+  const FrameMetrics m = GetFrameMetrics(GetStyle(hwnd), GetExStyle(hwnd), r.GetSize());
+  const Point client = GetClientOffset(hwnd);
+  Say("rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+      std::to_string(r.bottom));
+  Say("caption " + std::to_string(m.captionRect.left + 40) + " " +
+      std::to_string((m.captionRect.top + m.captionRect.bottom) / 2));
+  Say("close " + std::to_string((m.closeButton.left + m.closeButton.right) / 2) + " " +
+      std::to_string((m.closeButton.top + m.closeButton.bottom) / 2));
+  Say("click " + std::to_string(client.x + kClickPoint.x) + " " + std::to_string(client.y + kClickPoint.y));
+  Say("dpi " + std::to_string(CurrentDesktop().Dpi()) + " composition " +
+      std::to_string(CurrentDesktop().CompositionEnabled() ? 1 : 0));
+  Say("ready");
+  Msg msg;
+  while (GetMessage(&msg)) {
+    if (!IsDialogMessage(msg)) DispatchMessage(msg);
+  }
+  InstallDesktop(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool shaped = !args.empty() && args.back() == "--shaped";
+  if (shaped) args.pop_back();
+  if (args.size() == 3 && args[0] == "--headless") return RunHeadless(args[1], args[2], shaped);
+  if (!args.empty()) {
+    std::fprintf(stderr, "usage: sdl_probe [--headless OUT.png STEPS] [--shaped]\n");
+    return 2;
+  }
+  return RunOnDesktop(shaped);
+}
