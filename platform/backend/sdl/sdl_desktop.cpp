@@ -146,6 +146,9 @@ struct SdlDesktop::Shown {
   float opacity = 1.0f;
   Window transientFor = 0;
   std::string title;
+  // Shown without being activated: the keyboard focus that the window manager (or SDL, without one) gives a
+  // newly mapped window is no activation, and goes back to the active window.
+  bool focusIsNotActivation = false;
   Rect dirty;                 // window coordinates still to be shown
   // Positions and sizes we asked for whose confirmations may still be on their way: a confirmation is no move
   // by the window manager.
@@ -189,6 +192,10 @@ bool SdlDesktop::Init(std::string* error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Set before SDL starts as well: SDL keeps the handlers it finds and puts them back when it closes its
+  // connections, which is when errors of its second connection are read.
+  XSetIOErrorHandler(&OnXConnectionLost);
+  XSetErrorHandler(&OnXRequestFailed);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = "Tornavel needs a display: no X server answered at DISPLAY=" + std::string(display) + " (" +
              OneLine(SDL_GetError()) + "). " + kHeadlessHint;
@@ -518,6 +525,7 @@ void SdlDesktop::Sync(Hwnd hwnd, Shown& shown) {
     case Want::Shown:
       if (shown.minimized) SDL_RestoreWindow(window);
       if (!shown.mapped) SDL_ShowWindow(window);
+      if (!shown.mapped) shown.focusIsNotActivation = GetActiveWindow() != hwnd;
       if (!shown.mapped || shown.minimized) shown.dirty = Rect{0, 0, rect.Width(), rect.Height()};
       shown.mapped = true;
       shown.minimized = false;
@@ -680,6 +688,8 @@ void SdlDesktop::HandleEvent(const SDL_Event& event) {
       }
       // Pixels of the real window are the platform window's pixels, so the point is taken at the platform's
       // place for it: what was clicked is what was seen.
+      // A press is the person choosing the window: focus it gets from now on is activation.
+      if (Shown* shown = ShownFor(hwnd)) shown->focusIsNotActivation = false;
       const Rect r = GetWindowRect(hwnd);
       const Point screen{r.left + event.button.x, r.top + event.button.y};
       QueueMouseMove(screen);
@@ -790,10 +800,19 @@ void SdlDesktop::HandleWindowEvent(const SDL_Event& event) {
       // is the one being worked with now.
       Activate(hwnd);
       return;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED: {
       focusLost_ = false;
+      if (shown->focusIsNotActivation || (GetExStyle(hwnd) & WS_EX_NOACTIVATE)) {
+        shown->focusIsNotActivation = false;
+        const Shown* active = ShownFor(GetActiveWindow());
+        if (active && active != shown && active->mapped && !active->minimized) {
+          SDL_SetWindowInputFocus(active->window);
+        }
+        return;
+      }
       Activate(hwnd);
       return;
+    }
     case SDL_WINDOWEVENT_FOCUS_LOST:
       focusLost_ = true;
       return;
