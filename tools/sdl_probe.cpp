@@ -6,15 +6,19 @@
 //   ready                                    the window is on the screen
 //   state clicks=C items=N                   after each change, once the new picture is on the screen
 //   nc CODE                                  a non-client button press reached the program with its hit code
+//   moved L T                                the window was moved (by the window manager, on a real desktop)
+//   wheel DELTA                              the mouse wheel turned (120 a notch away from the user)
 //   clipboard N                              the clipboard's text is N bytes long
 //   closed                                   the window was closed
 //
-//   sdl_probe [--shaped]                     runs on the real desktop (X11)
-//   sdl_probe --headless OUT.png STEPS [--shaped]
+//   sdl_probe [--shaped] [--owned]           runs on the real desktop (X11)
+//   sdl_probe --headless OUT.png STEPS [--shaped] [--owned]
 //                                            runs the same window on the headless desktop, replays STEPS
 //                                            (comma-separated: click, text:abc, back, ctrl:b) and writes the
 //                                            window's picture
 // --shaped gives the window a region with two corners cut away, which a real desktop shows as a window shape.
+// --owned adds a second window, "Tornavel SDL probe tool": a tool window owned by the first, layered with a
+// constant opacity of 200, shown without activation to the right of the first.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +100,14 @@ LResult ProbeProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
     case WM_NCLBUTTONDOWN:
       Say("nc " + std::to_string(static_cast<long>(wParam)));
       break;
+    case WM_MOUSEWHEEL:
+      Say("wheel " + std::to_string(static_cast<std::int16_t>(HiWord(wParam))));
+      return 0;
+    case WM_MOVE: {
+      const Rect r = GetWindowRect(hwnd);
+      Say("moved " + std::to_string(r.left) + " " + std::to_string(r.top));
+      return 0;
+    }
     case WM_CHAR: {
       auto& items = State().items;
       if (wParam == 8) {
@@ -123,12 +135,18 @@ LResult ProbeProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-Hwnd CreateProbeWindow(bool shaped) {
+struct Options {
+  bool shaped = false;
+  bool owned = false;
+};
+
+Hwnd CreateProbeWindow(const Options& options) {
   RegisterClass({"SdlProbe", &ProbeProc, 0, Cursor::Arrow, -1});
+  RegisterClass({"SdlProbeTool", &DefWindowProc, 0, Cursor::Arrow, COLOR_BTNFACE});
   Hwnd hwnd = CreateWindowEx(0, "SdlProbe", "Tornavel SDL probe", kStyle, kWindowRect.left, kWindowRect.top,
                              kWindowRect.Width(), kWindowRect.Height(), 0);
   if (!hwnd) return 0;
-  if (shaped) {
+  if (options.shaped) {
     const int w = kWindowRect.Width(), h = kWindowRect.Height();
     Region region(Rect{0, 0, w, h});
     region.Exclude(Region(Rect{0, 0, 40, 30}));
@@ -137,6 +155,14 @@ Hwnd CreateProbeWindow(bool shaped) {
   }
   ShowWindow(hwnd, SW_SHOW);
   UpdateWindow(hwnd);
+  if (options.owned) {
+    Hwnd tool = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_LAYERED, "SdlProbeTool", "Tornavel SDL probe tool",
+                               WS_POPUP | WS_CAPTION, kWindowRect.right + 20, kWindowRect.top, 160, 100, hwnd);
+    if (!tool) return 0;
+    SetLayeredWindowAttributes(tool, 0, 200, LWA_ALPHA);
+    ShowWindow(tool, SW_SHOWNOACTIVATE);
+    UpdateWindow(tool);
+  }
   return hwnd;
 }
 
@@ -150,10 +176,10 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-int RunHeadless(const std::string& out, const std::string& steps, bool shaped) {
+int RunHeadless(const std::string& out, const std::string& steps, const Options& options) {
   HeadlessDesktop& desktop = InstallHeadlessDesktop({1024, 768});
   UiDriver driver(desktop);
-  const Hwnd hwnd = CreateProbeWindow(shaped);
+  const Hwnd hwnd = CreateProbeWindow(options);
   if (!hwnd) return 1;
   driver.Settle();
   for (const std::string& step : Split(steps, ',')) {
@@ -181,14 +207,14 @@ int RunHeadless(const std::string& out, const std::string& steps, bool shaped) {
   return 0;
 }
 
-int RunOnDesktop(bool shaped) {
+int RunOnDesktop(const Options& options) {
   std::string error;
   if (!InstallSdlDesktop(&error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
   State().sdl = static_cast<SdlDesktop*>(&CurrentDesktop());
-  const Hwnd hwnd = CreateProbeWindow(shaped);
+  const Hwnd hwnd = CreateProbeWindow(options);
   if (!hwnd) return 1;
   State().sdl->PresentNow();
   const Rect r = GetWindowRect(hwnd);
@@ -215,13 +241,17 @@ int RunOnDesktop(bool shaped) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  const bool shaped = !args.empty() && args.back() == "--shaped";
-  if (shaped) args.pop_back();
-  if (args.size() == 3 && args[0] == "--headless") return RunHeadless(args[1], args[2], shaped);
+  std::vector<std::string> args;
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--shaped") == 0) options.shaped = true;
+    else if (std::strcmp(argv[i], "--owned") == 0) options.owned = true;
+    else args.push_back(argv[i]);
+  }
+  if (args.size() == 3 && args[0] == "--headless") return RunHeadless(args[1], args[2], options);
   if (!args.empty()) {
-    std::fprintf(stderr, "usage: sdl_probe [--headless OUT.png STEPS] [--shaped]\n");
+    std::fprintf(stderr, "usage: sdl_probe [--headless OUT.png STEPS] [--shaped] [--owned]\n");
     return 2;
   }
-  return RunOnDesktop(shaped);
+  return RunOnDesktop(options);
 }
