@@ -3,7 +3,8 @@
 # person would drive it; what the screen then shows must be exactly what the headless desktop renders for the
 # same window after the same input. Also: a caption click goes to the window manager, a close-box click reaches
 # the program, a clipboard whose owner went away or never answers reads as empty, a lost X server ends the
-# program with one line, a window region shapes the window, and no display at all gives one clear line.
+# program with one line, a window region shapes the window, an owned window is transient for its owner, and no
+# display at all gives one clear line.
 #
 # usage: sdl_desktop_test.sh SDL_PROBE X_SCREEN
 set -u
@@ -137,9 +138,13 @@ xdotool key BackSpace
 wait_lines '^state ' 9
 xdotool key ctrl+b
 wait_lines '^state ' 10
+xdotool click 4 click 5
+wait_lines '^wheel ' 2
+[ "$(grep '^wheel ' "$work/probe.out" | tr '\n' ' ')" = "wheel 120 wheel -120 " ] ||
+  fail "the wheel gave $(grep '^wheel ' "$work/probe.out" | tr '\n' ' ')"
 last=$(grep '^state ' "$work/probe.out" | tail -n1)
 [ "$last" = "state clicks=3 items=5" ] || fail "the probe saw other input than was typed: $last"
-pass "typing, Backspace and Ctrl+B arrive as on the headless desktop"
+pass "typing, Backspace, Ctrl+B and the wheel arrive as on the headless desktop"
 
 "$xscreen" compare "$work/headless.png" "$left" "$top" "$work/shown.png" >"$work/compare.out" ||
   fail "the screen differs from the headless picture: $(cat "$work/compare.out")"
@@ -173,11 +178,22 @@ probe_pid=""
 pass "the close box reaches the program and closes the window"
 
 # 6. A window region is the window's shape: the desktop shows through the cut corners (white on this server).
-"$probe" --headless "$work/shaped.png" "" --shaped >/dev/null || fail "the shaped headless run failed"
-start_probe --shaped
+# An owned tool window beside it, with constant opacity, is transient for its owner and out of the task bar.
+"$probe" --headless "$work/shaped.png" "" --shaped --owned >/dev/null || fail "the shaped headless run failed"
+start_probe --shaped --owned
 "$xscreen" compare "$work/shaped.png" "$(field rect 2)" "$(field rect 3)" >"$work/compare.out" ||
   fail "the shaped window differs from the headless picture: $(cat "$work/compare.out")"
 pass "a window region becomes the window's shape"
+wid=$(timeout 10 xdotool search --sync --name '^Tornavel SDL probe$' | head -n1)
+tool=$(timeout 10 xdotool search --sync --name '^Tornavel SDL probe tool$' | head -n1)
+[ -n "$wid" ] && [ -n "$tool" ] || fail "xdotool did not find both windows"
+[ "$("$xscreen" property "$tool" WM_TRANSIENT_FOR)" = "$wid" ] || fail "the owned window is not transient for its owner"
+"$xscreen" property "$tool" _NET_WM_STATE | grep -qw _NET_WM_STATE_SKIP_TASKBAR ||
+  fail "the owned window is in the task bar"
+opacity=$("$xscreen" property "$tool" _NET_WM_WINDOW_OPACITY) || fail "the layered window has no opacity"
+[ $(((opacity * 255 + 0x7FFFFFFF) / 0xFFFFFFFF)) -eq 200 ] || fail "the layered window's opacity is $opacity, not 200/255"
+"$xscreen" property "$wid" _NET_WM_WINDOW_OPACITY >/dev/null && fail "the opaque window has an opacity"
+pass "an owned window is transient for its owner, out of the task bar, with its layered opacity"
 
 # 7. The X server goes away under a running program: one line, status 1, no crash.
 kill "$xvfb_pid"

@@ -4,6 +4,7 @@
 //                                                  where the picture is fully transparent the test server's
 //                                                  white root window must show
 //   x_screen own-clipboard exit|hang SECONDS       takes the clipboard and then goes away, or never answers
+//   x_screen property WINDOW NAME                  prints a window property: numbers, or atom names
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/bitmap.h"
 #include "platform/png_file.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -113,6 +115,37 @@ int OwnClipboard(bool hang, int seconds) {
   return 0;
 }
 
+int Property(unsigned long window, const char* name) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 2;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False,
+                                        AnyPropertyType, &type, &format, &count, &after, &data);
+  if (status != Success || !data || format != 32) {
+    if (data) XFree(data);
+    XCloseDisplay(display);
+    return 1;  // no such property (or not one of numbers)
+  }
+  const auto* values = reinterpret_cast<const unsigned long*>(data);
+  for (unsigned long i = 0; i < count; ++i) {
+    if (i) std::printf(" ");
+    if (type == XA_ATOM) {
+      char* atomName = XGetAtomName(display, values[i]);
+      std::printf("%s", atomName ? atomName : "?");
+      if (atomName) XFree(atomName);
+    } else {
+      std::printf("%lu", values[i] & 0xFFFFFFFFul);  // format-32 items come as longs, sign-extended
+    }
+  }
+  std::printf("\n");
+  XFree(data);
+  XCloseDisplay(display);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +158,8 @@ int main(int argc, char** argv) {
     const bool hang = std::strcmp(argv[2], "hang") == 0;
     return OwnClipboard(hang, argc >= 4 ? std::atoi(argv[3]) : 0);
   }
-  std::fprintf(stderr, "usage: x_screen ping | compare EXPECTED.png X Y [ACTUAL.png] | own-clipboard exit|hang SECONDS\n");
+  if (command == "property" && argc == 4) return Property(std::strtoul(argv[2], nullptr, 0), argv[3]);
+  std::fprintf(stderr, "usage: x_screen ping | compare EXPECTED.png X Y [ACTUAL.png] | own-clipboard exit|hang SECONDS"
+                       " | property WINDOW NAME\n");
   return 2;
 }
