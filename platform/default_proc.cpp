@@ -1,5 +1,6 @@
 // What a window does with a message its own procedure passes on.
 #include "platform/color.h"
+#include "platform/menu.h"
 #include "platform/system.h"
 #include "platform/utf8.h"
 #include "platform/window_internal.h"
@@ -146,7 +147,8 @@ LResult DefWindowProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
       if (S().pressedFrameButtonWindow == hwnd) S().pressedFrameButtonWindow = 0;
       return 0;
     case WM_NCLBUTTONDOWN:
-      DefaultNonClientButtonDown(hwnd, static_cast<LResult>(wParam), PointFromLParam(lParam));
+      if (wParam == HTSYSMENU) ShowSystemMenu(hwnd, SystemMenuAnchor(hwnd));
+      else DefaultNonClientButtonDown(hwnd, static_cast<LResult>(wParam), PointFromLParam(lParam));
       return 0;
     case WM_NCLBUTTONDBLCLK:
       // A quick second click on a scroll bar is another press, not a double-click.
@@ -164,8 +166,14 @@ LResult DefWindowProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
     case WM_NCRBUTTONUP:
       if (wParam == HTCAPTION || wParam == HTSYSMENU) SendMessage(hwnd, WM_CONTEXTMENU, hwnd, lParam);
       return 0;
-    case WM_CONTEXTMENU:
+    case WM_CONTEXTMENU: {
       if (!IsTopLevel(*w)) return SendMessage(w->parent, WM_CONTEXTMENU, wParam, lParam);
+      const LResult hit = SendMessage(hwnd, WM_NCHITTEST, 0, lParam);
+      if (hit == HTCAPTION || hit == HTSYSMENU) ShowSystemMenu(hwnd, PointFromLParam(lParam));
+      return 0;
+    }
+    case WM_POPUPSYSTEMMENU:
+      ShowSystemMenu(hwnd, PointFromLParam(lParam));
       return 0;
     case WM_MOUSEWHEEL:
       if (!IsTopLevel(*w)) return SendMessage(w->parent, WM_MOUSEWHEEL, wParam, lParam);
@@ -191,6 +199,7 @@ LResult DefWindowProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
         case SC_MINIMIZE: ShowWindow(root, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(root, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(root, SW_RESTORE); break;
+        case SC_KEYMENU: if (lParam == ' ') ShowSystemMenu(root, SystemMenuAnchor(root)); break;
         default: break;
       }
       return 0;

@@ -1,6 +1,7 @@
 // Creation, destruction, attributes, relations and geometry of windows.
 #include <algorithm>
 
+#include "platform/builtin_classes.h"
 #include "platform/desktop.h"
 #include "platform/system.h"
 #include "platform/window_internal.h"
@@ -188,6 +189,7 @@ Hwnd CreateWindowEx(std::uint32_t exStyle, std::string_view className, std::stri
                     int x, int y, int width, int height, Hwnd parent, std::uintptr_t id, void* createParams) {
   State& s = S();
   auto cls = s.classes.find(className);
+  if (cls == s.classes.end()) { EnsureBuiltInClasses(); cls = s.classes.find(className); }
   if (cls == s.classes.end()) return 0;
   const bool child = (style & WS_CHILD) != 0;
   WindowData* parentData = Find(parent);
