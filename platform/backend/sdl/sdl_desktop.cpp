@@ -119,6 +119,50 @@ bool ShowsPerPixelImage(Hwnd hwnd) {
   return (GetExStyle(hwnd) & WS_EX_LAYERED) && !GetLayeredWindowAttributes(hwnd, nullptr, nullptr, nullptr);
 }
 
+std::uint32_t Unpremultiplied(std::uint32_t pixel) {
+  const std::uint32_t alpha = pixel >> 24;
+  if (alpha == 0) return 0;
+  std::uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    out |= std::min<std::uint32_t>(255, (((pixel >> shift) & 0xFF) * 255 + alpha / 2) / alpha) << shift;
+  }
+  return out;
+}
+
+// The pixels of an image with at least half opacity, as y-x banded X rectangles: rows with the same runs share a band.
+std::vector<XRectangle> OpaqueRects(const Bitmap& image) {
+  std::vector<XRectangle> rects;
+  std::vector<std::pair<int, int>> band, runs;
+  int bandTop = 0;
+  auto closeBand = [&](int bottom) {
+    for (const auto& [left, right] : band) {
+      rects.push_back(XRectangle{static_cast<short>(left), static_cast<short>(bandTop),
+                                 static_cast<unsigned short>(right - left), static_cast<unsigned short>(bottom - bandTop)});
+    }
+  };
+  const int width = std::min(image.Width(), 32767), height = std::min(image.Height(), 32767);
+  for (int y = 0; y < height; ++y) {
+    runs.clear();
+    const std::uint32_t* row = image.Row(y);
+    for (int x = 0; x < width;) {
+      if ((row[x] >> 24) < 128) {
+        ++x;
+        continue;
+      }
+      const int left = x;
+      while (x < width && (row[x] >> 24) >= 128) ++x;
+      runs.emplace_back(left, x);
+    }
+    if (runs != band) {
+      closeBand(y);
+      band = runs;
+      bandTop = y;
+    }
+  }
+  closeBand(height);
+  return rects;
+}
+
 // The enabled window a disabled one hands its activation to: the modal dialog it owns.
 Hwnd EnabledOwnedBy(Hwnd owner) {
   for (Hwnd h : GetTopLevelWindows()) {
@@ -142,6 +186,7 @@ struct SdlDesktop::Shown {
   bool topmost = false;
   bool alphaVisual = false;   // created with a 32-bit visual for a compositor to blend
   std::optional<Region> shape;
+  std::weak_ptr<const Bitmap> shapeImage;  // the per-pixel image the shape was cut from
   bool passThrough = false;
   float opacity = 1.0f;
   Window transientFor = 0;
@@ -424,25 +469,44 @@ bool SdlDesktop::CreateRealWindow(Hwnd hwnd, Shown& shown) {
   return true;
 }
 
-void SdlDesktop::ApplyShape(Shown& shown, const std::optional<Region>& region) {
-  if (!hasShape_ || shown.shape == region) return;
+void SdlDesktop::ApplyShape(Hwnd hwnd, Shown& shown) {
+  if (!hasShape_) return;
+  std::optional<Region> region = GetWindowRgn(hwnd);
+  // Without a compositor to blend it, a per-pixel-alpha window shows its mostly opaque pixels and lets the desktop
+  // through the rest, so a soft shadow disappears instead of turning into a black frame.
+  std::shared_ptr<const Bitmap> image;
+  if (!shown.alphaVisual && ShowsPerPixelImage(hwnd)) image = GetSurface(hwnd);
+  if (image && !image->HasPixels()) image.reset();
+  const bool sameImage = image ? shown.shapeImage.lock() == image : shown.shapeImage.expired();
+  if (region == shown.shape && sameImage) return;
   Display* dpy = XDisplay(display_);
+  std::vector<XRectangle> regionRects;
   if (region) {
-    std::vector<XRectangle> rects;
-    rects.reserve(region->Rects().size());
+    regionRects.reserve(region->Rects().size());
     for (const Rect& r : region->Rects()) {
       // X rectangles are 16-bit; a window is never larger, so clipping loses nothing that shows.
       const Rect c = Intersect(r, Rect{-32768, -32768, 32767, 32767});
       if (c.IsEmpty()) continue;
-      rects.push_back(XRectangle{static_cast<short>(c.left), static_cast<short>(c.top),
-                                 static_cast<unsigned short>(c.Width()), static_cast<unsigned short>(c.Height())});
+      regionRects.push_back(XRectangle{static_cast<short>(c.left), static_cast<short>(c.top),
+                                       static_cast<unsigned short>(c.Width()), static_cast<unsigned short>(c.Height())});
     }
-    XShapeCombineRectangles(dpy, shown.xwindow, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+  }
+  if (image) {
+    std::vector<XRectangle> opaque = OpaqueRects(*image);
+    XShapeCombineRectangles(dpy, shown.xwindow, ShapeBounding, 0, 0, opaque.data(), static_cast<int>(opaque.size()),
                             ShapeSet, YXBanded);
+    if (region) {
+      XShapeCombineRectangles(dpy, shown.xwindow, ShapeBounding, 0, 0, regionRects.data(),
+                              static_cast<int>(regionRects.size()), ShapeIntersect, YXBanded);
+    }
+  } else if (region) {
+    XShapeCombineRectangles(dpy, shown.xwindow, ShapeBounding, 0, 0, regionRects.data(),
+                            static_cast<int>(regionRects.size()), ShapeSet, YXBanded);
   } else {
     XShapeCombineMask(dpy, shown.xwindow, ShapeBounding, 0, 0, 0, ShapeSet);
   }
-  shown.shape = region;
+  shown.shape = std::move(region);
+  shown.shapeImage = image;
 }
 
 void SdlDesktop::ApplyOwner(Shown& shown, Hwnd owner) {
@@ -495,7 +559,7 @@ void SdlDesktop::Sync(Hwnd hwnd, Shown& shown) {
     SDL_SetWindowAlwaysOnTop(window, topmost ? SDL_TRUE : SDL_FALSE);
     shown.topmost = topmost;
   }
-  ApplyShape(shown, GetWindowRgn(hwnd));
+  ApplyShape(hwnd, shown);
   // A window the mouse passes through takes no pointer input at all.
   const bool passThrough = exStyle & WS_EX_TRANSPARENT;
   if (hasShape_ && passThrough != shown.passThrough) {
@@ -553,6 +617,7 @@ void SdlDesktop::Present(Hwnd hwnd, Shown& shown) {
                                           std::min(image->Height(), target->h)});
   if (area.IsEmpty()) return;
   const bool perPixel = ShowsPerPixelImage(hwnd);
+  if (perPixel) rgb_.resize(static_cast<std::size_t>(area.Width()));
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   const Uint32 format = target->format->format;
   auto* base = static_cast<std::uint8_t*>(target->pixels);
@@ -560,7 +625,13 @@ void SdlDesktop::Present(Hwnd hwnd, Shown& shown) {
     const std::uint32_t* src = image->Row(y) + area.left;
     auto* dst = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * target->pitch) + area.left;
     const int count = area.Width();
-    if (format == SDL_PIXELFORMAT_RGB888) {
+    if (perPixel && format != SDL_PIXELFORMAT_ARGB8888) {
+      // No compositor blends it: the pixels that show (see ApplyShape) show their own colour.
+      for (int x = 0; x < count; ++x) rgb_[static_cast<std::size_t>(x)] = Unpremultiplied(src[x]);
+      SDL_ConvertPixels(count, 1, SDL_PIXELFORMAT_RGB888, rgb_.data(), count * 4, format,
+                        base + static_cast<std::ptrdiff_t>(y) * target->pitch + area.left * target->format->BytesPerPixel,
+                        target->pitch);
+    } else if (format == SDL_PIXELFORMAT_RGB888) {
       std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);  // the top byte is not shown
     } else if (format == SDL_PIXELFORMAT_ARGB8888) {
       // A per-pixel image is premultiplied, as a compositor blends it; every other window is opaque.

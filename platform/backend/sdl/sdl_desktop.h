@@ -3,8 +3,8 @@
 // borderless SDL window whose every pixel the platform draws. X11 only, because windows are placed at absolute
 // screen positions and shaped after creation.
 //
-// Window regions become X shapes; layered windows use the compositor's opacity where one runs and show opaque
-// without one; an owned window is transient for its owner. The hit test of the window's own procedure decides
+// Window regions become X shapes; layered windows use the compositor's opacity where one runs; without one a
+// constant opacity shows opaque and a per-pixel-alpha window shows its mostly opaque pixels; an owned window is transient for its owner. The hit test of the window's own procedure decides
 // what the window manager handles: the caption moves the window and the border codes resize it, every other code
 // reaches the program as ordinary non-client mouse messages.
 #include <cstdint>
@@ -68,7 +68,7 @@ class SdlDesktop : public Desktop {
   Hwnd HwndForWindowId(std::uint32_t windowId) const;
   void Sync(Hwnd hwnd, Shown& shown);
   bool CreateRealWindow(Hwnd hwnd, Shown& shown);
-  void ApplyShape(Shown& shown, const std::optional<Region>& region);
+  void ApplyShape(Hwnd hwnd, Shown& shown);
   void ApplyOwner(Shown& shown, Hwnd owner);
   void Present(Hwnd hwnd, Shown& shown);
   void Restack();
@@ -102,6 +102,7 @@ class SdlDesktop : public Desktop {
   std::optional<Point> lastMouse_;
   int shownCursor_ = -1;
   std::vector<SDL_Cursor*> cursors_;
+  std::vector<std::uint32_t> rgb_;  // one row of a per-pixel image in its own colours
 };
 
 // Installs the SDL desktop. False, with a one-line message for the user in *error, when no X display answers.
