@@ -11,14 +11,18 @@
 //   clipboard N                              the clipboard's text is N bytes long
 //   closed                                   the window was closed
 //
-//   sdl_probe [--shaped] [--owned]           runs on the real desktop (X11)
-//   sdl_probe --headless OUT.png STEPS [--shaped] [--owned]
+//   sdl_probe [--shaped] [--owned] [--layered]
+//                                            runs on the real desktop (X11)
+//   sdl_probe --headless OUT.png STEPS [--shaped] [--owned] [--layered]
 //                                            runs the same window on the headless desktop, replays STEPS
 //                                            (comma-separated: click, text:abc, back, ctrl:b) and writes the
 //                                            window's picture
 // --shaped gives the window a region with two corners cut away, which a real desktop shows as a window shape.
 // --owned adds a second window, "Tornavel SDL probe tool": a tool window owned by the first, layered with a
 // constant opacity of 200, shown without activation to the right of the first.
+// --layered adds a per-pixel-alpha window below the first ("layered L T" tells where): opaque teal with a clear
+// border and hole and a faint band. The headless run writes OUT.png.layered.png, the picture a desktop without a
+// compositor shows of it: pixels of at least half opacity in their own colour, the desktop through the rest.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -138,7 +142,26 @@ LResult ProbeProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
 struct Options {
   bool shaped = false;
   bool owned = false;
+  bool layered = false;
 };
+
+constexpr Rect kLayeredRect = Rect::FromSize(kWindowRect.left, kWindowRect.bottom + 20, 200, 100);
+
+// Premultiplied pixels, as a per-pixel-alpha window takes them.
+std::unique_ptr<Bitmap> LayeredImage() {
+  auto image = Bitmap::Create(kLayeredRect.Width(), kLayeredRect.Height());
+  const Rect body = Rect{0, 0, image->Width(), image->Height()}.Inflate(-10, -10);
+  const Rect hole = Rect::FromSize(70, 35, 60, 30);
+  for (int y = 0; y < image->Height(); ++y) {
+    for (int x = 0; x < image->Width(); ++x) {
+      std::uint32_t pixel = 0;
+      if (y >= 12 && y < 18) pixel = 0x40002020;  // a faint band, a quarter opaque
+      else if (body.Contains({x, y}) && !hole.Contains({x, y})) pixel = 0xFF008080;
+      image->SetPixel(x, y, pixel);
+    }
+  }
+  return image;
+}
 
 Hwnd CreateProbeWindow(const Options& options) {
   RegisterClass({"SdlProbe", &ProbeProc, 0, Cursor::Arrow, -1});
@@ -162,6 +185,15 @@ Hwnd CreateProbeWindow(const Options& options) {
     SetLayeredWindowAttributes(tool, 0, 200, LWA_ALPHA);
     ShowWindow(tool, SW_SHOWNOACTIVATE);
     UpdateWindow(tool);
+  }
+  if (options.layered) {
+    Hwnd layered = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_LAYERED, "SdlProbeTool", "Tornavel SDL probe layered",
+                                  WS_POPUP, kLayeredRect.left, kLayeredRect.top, kLayeredRect.Width(),
+                                  kLayeredRect.Height(), hwnd);
+    if (!layered) return 0;
+    const Point where = kLayeredRect.TopLeft();
+    UpdateLayeredWindow(layered, &where, *LayeredImage(), {0, 0}, 255);
+    ShowWindow(layered, SW_SHOWNOACTIVATE);
   }
   return hwnd;
 }
@@ -202,6 +234,16 @@ int RunHeadless(const std::string& out, const std::string& steps, const Options&
     std::fprintf(stderr, "sdl_probe: could not write %s\n", out.c_str());
     return 1;
   }
+  if (options.layered) {
+    auto shown = LayeredImage();
+    for (int y = 0; y < shown->Height(); ++y) {
+      for (int x = 0; x < shown->Width(); ++x) {
+        const std::uint32_t p = shown->Pixel(x, y);
+        shown->SetPixel(x, y, (p >> 24) >= 128 ? p : 0);  // opaque enough pixels here are fully opaque
+      }
+    }
+    if (!SavePng(*shown, out + ".layered.png", true)) return 1;
+  }
   DestroyWindow(hwnd);
   driver.Settle();
   return 0;
@@ -227,6 +269,9 @@ int RunOnDesktop(const Options& options) {
   Say("close " + std::to_string((m.closeButton.left + m.closeButton.right) / 2) + " " +
       std::to_string((m.closeButton.top + m.closeButton.bottom) / 2));
   Say("click " + std::to_string(client.x + kClickPoint.x) + " " + std::to_string(client.y + kClickPoint.y));
+  if (options.layered) {
+    Say("layered " + std::to_string(kLayeredRect.left) + " " + std::to_string(kLayeredRect.top));
+  }
   Say("dpi " + std::to_string(CurrentDesktop().Dpi()) + " composition " +
       std::to_string(CurrentDesktop().CompositionEnabled() ? 1 : 0));
   Say("ready");
@@ -246,11 +291,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--shaped") == 0) options.shaped = true;
     else if (std::strcmp(argv[i], "--owned") == 0) options.owned = true;
+    else if (std::strcmp(argv[i], "--layered") == 0) options.layered = true;
     else args.push_back(argv[i]);
   }
   if (args.size() == 3 && args[0] == "--headless") return RunHeadless(args[1], args[2], options);
   if (!args.empty()) {
-    std::fprintf(stderr, "usage: sdl_probe [--headless OUT.png STEPS] [--shaped] [--owned]\n");
+    std::fprintf(stderr, "usage: sdl_probe [--headless OUT.png STEPS] [--shaped] [--owned] [--layered]\n");
     return 2;
   }
   return RunOnDesktop(options);
