@@ -3,8 +3,8 @@
 # person would drive it; what the screen then shows must be exactly what the headless desktop renders for the
 # same window after the same input. Also: a caption click goes to the window manager, a close-box click reaches
 # the program, a clipboard whose owner went away or never answers reads as empty, a lost X server ends the
-# program with one line, a window region shapes the window, an owned window is transient for its owner, and no
-# display at all gives one clear line.
+# program with one line, a window region shapes the window, an owned window is transient for its owner, a
+# per-pixel-alpha window without a compositor shows its opaque part, and no display at all gives one clear line.
 #
 # usage: sdl_desktop_test.sh SDL_PROBE X_SCREEN
 set -u
@@ -179,11 +179,15 @@ pass "the close box reaches the program and closes the window"
 
 # 6. A window region is the window's shape: the desktop shows through the cut corners (white on this server).
 # An owned tool window beside it, with constant opacity, is transient for its owner and out of the task bar.
-"$probe" --headless "$work/shaped.png" "" --shaped --owned >/dev/null || fail "the shaped headless run failed"
-start_probe --shaped --owned
+"$probe" --headless "$work/shaped.png" "" --shaped --owned --layered >/dev/null || fail "the shaped headless run failed"
+start_probe --shaped --owned --layered
 "$xscreen" compare "$work/shaped.png" "$(field rect 2)" "$(field rect 3)" >"$work/compare.out" ||
   fail "the shaped window differs from the headless picture: $(cat "$work/compare.out")"
 pass "a window region becomes the window's shape"
+# Without a compositor a per-pixel-alpha window shows its mostly opaque pixels and lets the desktop through the rest.
+"$xscreen" compare "$work/shaped.png.layered.png" "$(field layered 2)" "$(field layered 3)" >"$work/compare.out" ||
+  fail "the per-pixel-alpha window is not shown as expected without a compositor: $(cat "$work/compare.out")"
+pass "a per-pixel-alpha window without a compositor shows its opaque part only"
 wid=$(timeout 10 xdotool search --sync --name '^Tornavel SDL probe$' | head -n1)
 tool=$(timeout 10 xdotool search --sync --name '^Tornavel SDL probe tool$' | head -n1)
 [ -n "$wid" ] && [ -n "$tool" ] || fail "xdotool did not find both windows"
