@@ -244,6 +244,7 @@ bool SdlDesktop::Init(std::string* error) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = "Tornavel needs a display: no X server answered at DISPLAY=" + std::string(display) + " (" +
              OneLine(SDL_GetError()) + "). " + kHeadlessHint;
+    SDL_Quit();
     return false;
   }
   XSetIOErrorHandler(&OnXConnectionLost);
