@@ -96,14 +96,19 @@ wait_exit() {
   wait "$pid"
 }
 
-# 1. No display: one clear line that says how to run headless.
+# 1. No display, or none answering: one clear line that says how to run headless.
 env -u DISPLAY "$probe" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
 status=$?
 [ "$status" -eq 2 ] || fail "without a display the probe answered $status, not 2"
 [ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] || fail "without a display the message is not one line: $(cat "$work/nodisplay.err")"
 grep -q 'needs a display.*DISPLAY is not set.*--headless' "$work/nodisplay.err" ||
   fail "unclear message without a display: $(cat "$work/nodisplay.err")"
-pass "no display gives one clear line"
+DISPLAY=:1234 "$probe" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
+status=$?
+[ "$status" -eq 2 ] && [ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] &&
+  grep -q 'no X server answered at DISPLAY=:1234.*--headless' "$work/nodisplay.err" ||
+  fail "a display that does not answer gave $status and: $(cat "$work/nodisplay.err")"
+pass "no display, or one that does not answer, gives one clear line"
 
 # 2. The reference picture: the same window and input on the headless desktop.
 steps="click,click,click,text:abc12,back,ctrl:b"
