@@ -417,6 +417,11 @@ bool UpdateLayeredWindow(Hwnd hwnd, const Point* position, const Bitmap& image, 
   return true;
 }
 
+std::uint8_t GetLayeredImageAlpha(Hwnd hwnd) {
+  const WindowData* w = Find(hwnd);
+  return w && w->layeredImage ? w->layeredImageAlpha : 255;
+}
+
 bool SetWindowTheme(Hwnd hwnd, bool enabled) {
   WindowData* w = Find(hwnd);
   if (!w) return false;

@@ -213,6 +213,8 @@ bool GetLayeredWindowAttributes(Hwnd hwnd, std::uint32_t* colorKey, std::uint8_t
 bool UpdateLayeredWindow(Hwnd hwnd, const Point* position, const Bitmap& image, Point imageOrigin,
                          std::uint8_t alpha);
 inline constexpr std::uint32_t ULW_ALPHA = 0x2;
+// The constant opacity given with the last UpdateLayeredWindow (255 when the window has no layered image).
+std::uint8_t GetLayeredImageAlpha(Hwnd hwnd);
 
 // The per-window visual-style switch. Platform themes always report inactive.
 bool SetWindowTheme(Hwnd hwnd, bool enabled);
