@@ -575,6 +575,8 @@ void SdlDesktop::Sync(Hwnd hwnd, Shown& shown) {
   std::uint8_t alpha = 255;
   float opacity = 1.0f;
   if (GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags) && (flags & LWA_ALPHA)) opacity = alpha / 255.0f;
+  // A layered image comes with a constant opacity of its own (a fade of the whole picture).
+  if (GetExStyle(hwnd) & WS_EX_LAYERED) opacity *= GetLayeredImageAlpha(hwnd) / 255.0f;
   if (opacity != shown.opacity) {
     SDL_SetWindowOpacity(window, opacity);
     shown.opacity = opacity;
