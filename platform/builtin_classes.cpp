@@ -5,6 +5,8 @@
 namespace pf {
 namespace detail {
 void RegisterPopupMenuClass();
+void RegisterButtonClass();
+void RegisterStaticClass();
 void RegisterEditClass();
 }  // namespace detail
 
@@ -12,6 +14,8 @@ void EnsureBuiltInClasses() {
   // RegisterClass refuses a name that is already taken, so repeating a registration changes nothing.
   static constexpr void (*kRegistrations[])() = {
       &detail::RegisterPopupMenuClass,
+      &detail::RegisterButtonClass,
+      &detail::RegisterStaticClass,
       &detail::RegisterEditClass,
   };
   for (auto registration : kRegistrations) registration();

@@ -1,5 +1,6 @@
 // Pop-up menus: choosing by mouse and keys, grayed items, dismissing, placement and the system menu.
 #include "desktop_fixture.h"
+#include "screen_ink.h"
 
 #include "platform/input.h"
 #include "platform/menu.h"
@@ -23,10 +24,6 @@ void QueueText(const std::string& text) {
   e.kind = InputEvent::Kind::Text;
   e.text = text;
   QueueInput(e);
-}
-
-std::uint32_t Shown(Color c) {
-  return (static_cast<std::uint32_t>(RedOf(c)) << 16) | (GreenOf(c) << 8) | BlueOf(c);
 }
 
 Hwnd OpenPopup() { return FindWindow("#32768"); }
