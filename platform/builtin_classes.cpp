@@ -7,6 +7,7 @@ namespace detail {
 void RegisterPopupMenuClass();
 void RegisterButtonClass();
 void RegisterStaticClass();
+void RegisterMessageBoxClass();
 void RegisterEditClass();
 }  // namespace detail
 
@@ -16,6 +17,7 @@ void EnsureBuiltInClasses() {
       &detail::RegisterPopupMenuClass,
       &detail::RegisterButtonClass,
       &detail::RegisterStaticClass,
+      &detail::RegisterMessageBoxClass,
       &detail::RegisterEditClass,
   };
   for (auto registration : kRegistrations) registration();

@@ -18,6 +18,12 @@ bool GetModalMessage(Msg* msg) {
       return true;
     }
     if (!HasDesktop() || !CurrentDesktop().WaitForEvents(NextTimerTick())) return false;
+    if (!PeekMessage(msg, false)) {
+      // Whatever happened during the wait (a test's idle action may have answered the dialog by itself) left no
+      // message behind: an empty one lets the loop look at its own condition again.
+      *msg = Msg{0, WM_NULL, 0, 0, GetTickCount(), GetCursorPos()};
+      return true;
+    }
   }
 }
 
