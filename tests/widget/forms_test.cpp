@@ -1,0 +1,163 @@
+// Controls and forms on the headless desktop.
+#include <gtest/gtest.h>
+
+#include "platform/backend/headless/headless_desktop.h"
+#include "platform/backend/headless/ui_driver.h"
+#include "platform/message_box.h"
+#include "widget/forms.h"
+#include "widget/registration.h"
+#include "widget/stdctrls.h"
+#include "widget/sysutils.h"
+
+namespace wg {
+namespace {
+
+class FormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    desktop_ = &pf::InstallHeadlessDesktop({1024, 768});
+    RegisterWidgetClasses();
+    app_ = std::make_unique<TApplication>(nullptr);
+    app_->SetTitle("Probe");
+    driver_ = std::make_unique<pf::UiDriver>(*desktop_);
+    form_ = app_->CreateForm<TForm>();
+    form_->SetBounds(100, 100, 300, 200);
+  }
+  void TearDown() override {
+    app_.reset();
+    pf::PumpMessages();
+  }
+  void Click(TControl& c) { driver_->Click(c.ClientToScreen({c.Width() / 2, c.Height() / 2})); }
+
+  pf::HeadlessDesktop* desktop_ = nullptr;
+  std::unique_ptr<TApplication> app_;
+  std::unique_ptr<pf::UiDriver> driver_;
+  TForm* form_ = nullptr;
+};
+
+TEST_F(FormsTest, PerformNeverMakesAWindowAndTheWindowMethodCanBeTakenOver) {
+  auto* edit = Make<TEdit>(form_);
+  edit->SetParent(form_);
+  EXPECT_EQ(edit->Perform(pf::WM_USER + 5), 0);
+  EXPECT_FALSE(edit->HandleAllocated());
+  std::vector<pf::Message> seen;
+  auto previous = edit->WindowProc;
+  edit->WindowProc = [&, previous](TMessage& m) {
+    if (m.Msg == pf::WM_USER + 5) seen.push_back(m.Msg);
+    previous(m);
+  };
+  form_->Show();
+  driver_->Settle();
+  EXPECT_TRUE(edit->HandleAllocated());
+  pf::SendMessage(edit->WindowHandle(), pf::WM_USER + 5);
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(FormsTest, RecreatingAWindowKeepsItsText) {
+  auto* memo = Make<TMemo>(form_);
+  memo->SetParent(form_);
+  form_->Show();
+  memo->SetText("kept\r\ntext");
+  pf::Hwnd before = memo->WindowHandle();
+  memo->SetScrollBars(TScrollStyle::ssVertical);  // needs a new window
+  EXPECT_NE(memo->WindowHandle(), before);
+  EXPECT_FALSE(pf::IsWindow(before));
+  EXPECT_EQ(memo->GetText(), "kept\r\ntext");
+  EXPECT_TRUE(pf::GetStyle(memo->WindowHandle()) & pf::WS_VSCROLL);
+}
+
+TEST_F(FormsTest, LabelsSizeToTheirTextKeepingTheirLeftOrRightEdge) {
+  auto* left = Make<TLabel>(form_);
+  left->SetParent(form_);
+  left->SetBounds(20, 10, 100, 13);
+  left->SetCaption("Tool Corner radius (mm)");
+  EXPECT_EQ(left->Left(), 20);
+  EXPECT_GT(left->Width(), 100);
+  EXPECT_LE(left->Width(), 120);
+  auto* right = Make<TLabel>(form_);
+  right->SetParent(form_);
+  right->SetAlignment(TAlignment::taRightJustify);
+  right->SetBounds(20, 40, 100, 13);
+  right->SetCaption("x");
+  EXPECT_EQ(right->Left() + right->Width(), 120);
+}
+
+TEST_F(FormsTest, NonWindowedControlsHearTheMouseEnterLeaveAndClick) {
+  auto* label = Make<TLabel>(form_);
+  label->SetParent(form_);
+  label->SetBounds(20, 20, 80, 20);
+  label->SetCaption("hover me");
+  std::vector<std::string> events;
+  label->OnMouseEnter = [&](TComponent*) { events.push_back("enter"); };
+  label->OnMouseLeave = [&](TComponent*) { events.push_back("leave"); };
+  label->OnClick = [&](TComponent*) { events.push_back("click"); };
+  std::vector<TControl*> told;
+  auto previous = form_->WindowProc;
+  form_->WindowProc = [&, previous](TMessage& m) {
+    if (m.Msg == CM_MOUSEENTER && m.LParam) told.push_back(reinterpret_cast<TControl*>(m.LParam));
+    previous(m);
+  };
+  form_->Show();
+  driver_->Settle();
+  Click(*label);
+  driver_->MoveTo(label->ClientToScreen({-10, 50}));
+  EXPECT_EQ(events, (std::vector<std::string>{"enter", "click", "leave"}));
+  EXPECT_EQ(told, (std::vector<TControl*>{label}));
+}
+
+TEST_F(FormsTest, ShowModalDisablesTheOthersAndAnswersTheButtonsModalResult) {
+  form_->Show();
+  auto* dialog = app_->CreateForm<TForm>();
+  dialog->SetBounds(0, 0, 200, 100);
+  dialog->SetPosition(TPosition::poMainFormCenter);
+  auto* ok = Make<TButton>(dialog);
+  ok->SetParent(dialog);
+  ok->SetModalResult(mrOk);
+  bool mainDisabled = false;
+  desktop_->WhenIdle([&] {
+    mainDisabled = !pf::IsWindowEnabled(form_->WindowHandle());
+    Click(*ok);
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_TRUE(mainDisabled);
+  EXPECT_TRUE(pf::IsWindowEnabled(form_->WindowHandle()));
+  EXPECT_FALSE(dialog->Showing());
+  // Centred over the main form.
+  pf::Rect main = pf::GetWindowRect(form_->WindowHandle());
+  pf::Rect placed = pf::GetWindowRect(dialog->WindowHandle());
+  EXPECT_EQ(placed.left, main.left + (main.Width() - placed.Width()) / 2);
+  EXPECT_THROW({
+    dialog->Show();
+    dialog->ShowModal();
+  }, EInvalidOperation);
+}
+
+TEST_F(FormsTest, TheErrorHandlerShowsTheInnermostMessageWithAFinalFullStop) {
+  form_->Show();
+  struct Case { std::string message; std::string shown; };
+  for (const Case& c : {Case{"Floating point overflow", "Floating point overflow."},
+                        Case{"Ends with a stop.", "Ends with a stop."}, Case{"Excited!", "Excited!"},
+                        Case{"Quoted 'x'", "Quoted 'x'"}, Case{"Ends in a digit 7", "Ends in a digit 7."},
+                        Case{"Ends in a letter", "Ends in a letter."}, Case{"", ""}}) {
+    std::string seen = "(no box)";
+    desktop_->WhenIdle([&] {
+      if (pf::Hwnd box = pf::FindMessageBox()) {
+        seen = pf::GetWindowText(box) + " | " + pf::MessageBoxText(box);
+        pf::PostMessage(box, pf::WM_COMMAND, pf::IDOK, 0);
+      }
+    });
+    app_->HandleException(Exception(c.message));
+    EXPECT_EQ(seen, "Probe | " + c.shown) << c.message;
+  }
+  // A silent abort shows nothing at all.
+  bool boxShown = false;
+  desktop_->WhenIdle([&] { boxShown = pf::FindMessageBox() != 0; });
+  app_->HandleException(EAbort());
+  EXPECT_FALSE(boxShown);
+  EXPECT_EQ(ApplicationTitleFromExeName("/opt/bin/ROUGH.V2"), "Rough");
+  EXPECT_EQ(ApplicationTitleFromExeName("tornavel"), "Tornavel");
+  EXPECT_EQ(ApplicationTitleFromExeName("./bin/my.tool.exe"), "My");
+}
+
+}  // namespace
+}  // namespace wg
