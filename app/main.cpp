@@ -1,1 +1,58 @@
-int main() { return 0; }
+// Tornavel: the machinist's roughness calculator.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "app/start_up.h"
+
+namespace {
+
+void PrintHelp() {
+  std::puts(
+      "Usage: tornavel [options]\n"
+      "  --headless             run on the in-memory desktop instead of the real one\n"
+      "  --screenshot FILE      (with --headless) save the main window as it first appears as a PNG and exit\n"
+      "  --script FILE          (with --headless) run the steps in FILE against the program and exit;\n"
+      "                         the exit code is 1 at the first failed step\n"
+      "  --version              print the version and exit\n"
+      "  --help                 print this help and exit\n"
+      "  /acver                 show the skin engine's version before the main window");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::StartOptions options;
+  options.exePath = argc > 0 ? argv[0] : "tornavel";
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      PrintHelp();
+      return 0;
+    }
+    if (arg == "--version") {
+      std::puts(app::kVersion);
+      return 0;
+    }
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if ((arg == "--screenshot" || arg == "--script") && i + 1 < argc) {
+      (arg == "--screenshot" ? options.screenshot : options.script) = argv[++i];
+    } else if (arg == "--screenshot" || arg == "--script") {
+      std::fprintf(stderr, "tornavel: %s needs a file name\n", arg.c_str());
+      return 2;
+    } else {
+      // Other arguments are the skin engine's affair ("/acver").
+      options.arguments.push_back(arg);
+    }
+  }
+  if ((!options.screenshot.empty() || !options.script.empty()) && !options.headless) {
+    std::fputs("tornavel: --screenshot and --script run on the headless desktop: add --headless\n", stderr);
+    return 2;
+  }
+  return app::RunProgram(options);
+}

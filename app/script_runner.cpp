@@ -1,0 +1,318 @@
+// Steps:
+//   click NAME | press NAME | release NAME | move NAME      a control (Form1.sButton1), at its centre
+//   click-at FORM X Y | rclick-at | press-at | release-at | move-at   a point in the window's coordinates
+//   type TEXT          key KEY (Tab, Shift+Tab, Enter, Space, Escape, Backspace, Delete, Left, Right, Home, End,
+//                      Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X, Shift+Insert, Alt+F4, ...)
+//   clip TEXT          settings DECIMAL THOUSANDS        wait MS
+//   print NAME         expect NAME TEXT                  focus
+//   box                expect-box TEXT                   ok
+//   pixel FORM X Y     expect-pixel FORM X Y #RRGGBB     shot FILE
+// Blank lines and lines starting with "#" are skipped.
+#include "app/script_runner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "app/start_up.h"
+#include "platform/backend/headless/headless_desktop.h"
+#include "platform/desktop.h"
+#include "platform/input.h"
+#include "platform/message_box.h"
+#include "platform/png_file.h"
+#include "platform/screen.h"
+#include "platform/system.h"
+#include "widget/stdctrls.h"
+
+namespace app {
+namespace {
+
+struct StepError {
+  std::string message;
+};
+
+std::string Trim(const std::string& s) {
+  std::size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return {};
+  std::size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+// The words of a step: the command, then the rest split as the command needs.
+std::pair<std::string, std::string> SplitCommand(const std::string& line) {
+  std::size_t space = line.find(' ');
+  if (space == std::string::npos) return {line, ""};
+  return {line.substr(0, space), Trim(line.substr(space + 1))};
+}
+
+const std::map<std::string, int, std::less<>>& KeyNames() {
+  static const std::map<std::string, int, std::less<>> names = {
+      {"Tab", pf::VK_TAB}, {"Enter", pf::VK_RETURN}, {"Space", pf::VK_SPACE}, {"Escape", pf::VK_ESCAPE},
+      {"Backspace", pf::VK_BACK}, {"Delete", pf::VK_DELETE}, {"Insert", pf::VK_INSERT}, {"Left", pf::VK_LEFT},
+      {"Right", pf::VK_RIGHT}, {"Up", pf::VK_UP}, {"Down", pf::VK_DOWN}, {"Home", pf::VK_HOME},
+      {"End", pf::VK_END}, {"PageUp", pf::VK_PRIOR}, {"PageDown", pf::VK_NEXT}, {"F1", pf::VK_F1},
+      {"F4", pf::VK_F4}, {"F10", pf::VK_F10}};
+  return names;
+}
+
+class ScriptRunner {
+ public:
+  ScriptRunner(Program& program, std::ostream& out, std::ostream& err) : program_(program), out_(out), err_(err) {}
+
+  int Run(const std::string& script) {
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);) lines_.push_back(line);
+    auto& desktop = static_cast<pf::HeadlessDesktop&>(pf::CurrentDesktop());
+    desktop.SetIdleFeeder([this, &desktop](std::int64_t deadline) { return Feed(desktop, deadline); });
+    program_.MainForm().Show();
+    // The program runs as it always does; whenever it waits with nothing to do, the next step runs.
+    program_.Application().Run();
+    // Modal windows still open when the script ends close as cancelled.
+    while (pf::GetMessage(&lastMessage_)) pf::DispatchMessage(lastMessage_);
+    desktop.SetIdleFeeder(nullptr);
+    return exitCode_;
+  }
+
+ private:
+  bool Feed(pf::HeadlessDesktop& desktop, std::int64_t deadline) {
+    if (finished_) return false;
+    if (waitUntil_) {
+      // Time passes timer period by timer period, messages handled between.
+      const std::uint32_t now = desktop.Now();
+      if (static_cast<std::int32_t>(*waitUntil_ - now) > 0) {
+        std::uint32_t next = *waitUntil_;
+        if (deadline >= 0 && static_cast<std::int32_t>(static_cast<std::uint32_t>(deadline) - next) < 0) {
+          next = static_cast<std::uint32_t>(deadline);
+        }
+        desktop.AdvanceTo(next);
+        return true;
+      }
+      waitUntil_.reset();
+    }
+    while (next_ < lines_.size()) {
+      const std::size_t index = next_++;
+      std::string line = Trim(lines_[index]);
+      if (line.empty() || line[0] == '#') continue;
+      try {
+        Execute(line);
+      } catch (const StepError& e) {
+        err_ << "line " << index + 1 << ": " << e.message << "\n";
+        exitCode_ = 1;
+        Finish();
+        return false;
+      }
+      return true;
+    }
+    Finish();
+    return false;
+  }
+
+  void Finish() {
+    finished_ = true;
+    program_.Application().Terminate();
+  }
+
+  wg::TCustomForm* FormNamed(const std::string& name) {
+    if (program_.MainForm().Name() == name) return &program_.MainForm();
+    if (program_.ExplanationForm().Name() == name) return &program_.ExplanationForm();
+    throw StepError{"no window named " + name};
+  }
+
+  wg::TControl* ControlNamed(const std::string& name) {
+    std::size_t dot = name.find('.');
+    if (dot == std::string::npos) throw StepError{"a control is named FORM.NAME, not " + name};
+    wg::TCustomForm* form = FormNamed(name.substr(0, dot));
+    auto* control = dynamic_cast<wg::TControl*>(form->FindComponent(name.substr(dot + 1)));
+    if (!control) throw StepError{"no control named " + name};
+    return control;
+  }
+
+  static pf::Point Centre(wg::TControl& control) {
+    return control.ClientToScreen({control.Width() / 2, control.Height() / 2});
+  }
+
+  pf::Point WindowPoint(const std::string& args) {
+    std::istringstream in(args);
+    std::string form;
+    int x, y;
+    if (!(in >> form >> x >> y)) throw StepError{"FORM X Y was expected"};
+    pf::Rect r = pf::GetWindowRect(FormNamed(form)->Handle());
+    return {r.left + x, r.top + y};
+  }
+
+  static void Mouse(pf::InputEvent::Kind kind, pf::Point p, pf::MouseButton button = pf::MouseButton::Left) {
+    pf::InputEvent e;
+    e.kind = pf::InputEvent::Kind::MouseMove;
+    e.screen = p;
+    pf::QueueInput(e);
+    if (kind == pf::InputEvent::Kind::MouseMove) return;
+    e.kind = kind;
+    e.button = button;
+    pf::QueueInput(e);
+  }
+
+  static void Key(int vk, bool down) {
+    pf::InputEvent e;
+    e.kind = down ? pf::InputEvent::Kind::KeyDown : pf::InputEvent::Kind::KeyUp;
+    e.virtualKey = vk;
+    pf::QueueInput(e);
+  }
+
+  void PressKey(const std::string& spec) {
+    std::vector<int> modifiers;
+    std::string rest = spec;
+    for (;;) {
+      std::size_t plus = rest.find('+');
+      if (plus == std::string::npos || plus == 0) break;
+      std::string mod = rest.substr(0, plus);
+      if (mod == "Ctrl") modifiers.push_back(pf::VK_CONTROL);
+      else if (mod == "Shift") modifiers.push_back(pf::VK_SHIFT);
+      else if (mod == "Alt") modifiers.push_back(pf::VK_MENU);
+      else throw StepError{"unknown key " + spec};
+      rest = rest.substr(plus + 1);
+    }
+    int vk;
+    if (auto it = KeyNames().find(rest); it != KeyNames().end()) vk = it->second;
+    else if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) vk = std::toupper(rest[0]);
+    else throw StepError{"unknown key " + spec};
+    for (int m : modifiers) Key(m, true);
+    Key(vk, true);
+    Key(vk, false);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) Key(*it, false);
+    // A printable key types its character too, as a keyboard does.
+    if (modifiers.empty() && vk == pf::VK_SPACE) {
+      pf::InputEvent e;
+      e.kind = pf::InputEvent::Kind::Text;
+      e.text = " ";
+      pf::QueueInput(e);
+    }
+  }
+
+  std::string TextOf(wg::TControl& control) { return control.GetText(); }
+
+  std::string FocusName() {
+    wg::TWinControl* focused = wg::TWinControl::FromHandle(pf::GetFocus());
+    if (!focused) return "(none)";
+    wg::TWinControl* form = focused->ParentForm();
+    if (form == focused) return form->Name();
+    return (form ? form->Name() + "." : std::string()) + focused->Name();
+  }
+
+  std::string PixelAt(const std::string& args) {
+    pf::Point p = WindowPoint(args);
+    auto screen = pf::ComposeScreen();
+    if (!screen->Bounds().Contains(p)) throw StepError{"the point is off the screen"};
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", screen->Row(p.y)[p.x] & 0xFFFFFF);
+    return text;
+  }
+
+  pf::Hwnd Box() {
+    pf::Hwnd box = pf::FindMessageBox();
+    if (!box) throw StepError{"no message box is showing"};
+    return box;
+  }
+
+  std::string BoxText(pf::Hwnd box) { return pf::GetWindowText(box) + " | " + pf::MessageBoxText(box); }
+
+  void Execute(const std::string& line) {
+    auto [command, args] = SplitCommand(line);
+    if (command == "click" || command == "press" || command == "release" || command == "move") {
+      pf::Point p = Centre(*ControlNamed(args));
+      if (command != "release") Mouse(command == "move" ? pf::InputEvent::Kind::MouseMove : pf::InputEvent::Kind::MouseDown, p);
+      if (command == "click" || command == "release") Mouse(pf::InputEvent::Kind::MouseUp, p);
+    } else if (command == "click-at" || command == "rclick-at" || command == "press-at" || command == "release-at" ||
+               command == "move-at") {
+      pf::Point p = WindowPoint(args);
+      const auto button = command == "rclick-at" ? pf::MouseButton::Right : pf::MouseButton::Left;
+      if (command == "move-at") {
+        Mouse(pf::InputEvent::Kind::MouseMove, p);
+      } else {
+        if (command != "release-at") Mouse(pf::InputEvent::Kind::MouseDown, p, button);
+        if (command != "press-at") Mouse(pf::InputEvent::Kind::MouseUp, p, button);
+      }
+    } else if (command == "type") {
+      pf::InputEvent e;
+      e.kind = pf::InputEvent::Kind::Text;
+      e.text = args;
+      pf::QueueInput(e);
+    } else if (command == "key") {
+      PressKey(args);
+    } else if (command == "clip") {
+      pf::SetClipboardText(args);
+    } else if (command == "settings") {
+      std::istringstream in(args);
+      pf::NumberFormat format;
+      if (!(in >> format.decimalSeparator >> format.thousandSeparator)) {
+        throw StepError{"settings DECIMAL THOUSANDS was expected"};
+      }
+      pf::SetNumberFormat(format);
+    } else if (command == "wait") {
+      int ms = std::atoi(args.c_str());
+      if (ms < 0) throw StepError{"wait takes milliseconds"};
+      waitUntil_ = pf::GetTickCount() + static_cast<std::uint32_t>(ms);
+    } else if (command == "print") {
+      out_ << args << ": " << TextOf(*ControlNamed(args)) << "\n";
+    } else if (command == "expect") {
+      auto [name, expected] = SplitCommand(args);
+      std::string actual = TextOf(*ControlNamed(name));
+      if (actual != expected) throw StepError{name + " shows \"" + actual + "\", not \"" + expected + "\""};
+    } else if (command == "focus") {
+      out_ << FocusName() << "\n";
+    } else if (command == "box") {
+      out_ << BoxText(Box()) << "\n";
+    } else if (command == "expect-box") {
+      std::string actual = BoxText(Box());
+      if (actual != args) throw StepError{"the message box shows \"" + actual + "\", not \"" + args + "\""};
+    } else if (command == "ok") {
+      pf::Hwnd box = Box();
+      pf::PostMessage(box, pf::WM_COMMAND, pf::IDOK, 0);
+    } else if (command == "pixel") {
+      out_ << PixelAt(args) << "\n";
+    } else if (command == "expect-pixel") {
+      std::istringstream in(args);
+      std::string form, x, y, colour;
+      in >> form >> x >> y >> colour;
+      std::string actual = PixelAt(form + " " + x + " " + y);
+      if (actual != colour) throw StepError{"the pixel is " + actual + ", not " + colour};
+    } else if (command == "shot") {
+      auto screen = pf::ComposeScreen();
+      if (!pf::SavePng(*screen, args, false)) throw StepError{"cannot write " + args};
+    } else {
+      throw StepError{"unknown step \"" + command + "\""};
+    }
+  }
+
+  Program& program_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  std::optional<std::uint32_t> waitUntil_;
+  bool finished_ = false;
+  int exitCode_ = 0;
+  pf::Msg lastMessage_;
+};
+
+}  // namespace
+
+int RunScript(Program& program, const std::string& script, std::ostream& out, std::ostream& err) {
+  return ScriptRunner(program, out, err).Run(script);
+}
+
+int RunScriptFile(Program& program, const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::cerr << "tornavel: cannot read " << path << "\n";
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return RunScript(program, text.str(), std::cout, std::cerr);
+}
+
+}  // namespace app

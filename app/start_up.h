@@ -1,0 +1,40 @@
+#pragma once
+// The program's start-up, run and shutdown, shared by the real program, the headless runs and the tests.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+
+namespace app {
+
+inline constexpr const char* kVersion = "1.0.0.0";
+
+struct StartOptions {
+  std::string exePath;
+  bool headless = false;
+  std::string screenshot;  // headless: save the main window and exit
+  std::string script;      // headless: run these steps and exit
+  std::vector<std::string> arguments;
+};
+
+// The program while it runs: the application object and its two windows.
+class Program {
+ public:
+  // Builds everything up to the point where the message loop would start (steps 1 to 5 of the start-up).
+  explicit Program(const StartOptions& options);
+  ~Program();
+  TForm1& MainForm() { return *form1_; }
+  TForm2& ExplanationForm() { return *form2_; }
+  wg::TApplication& Application() { return *application_; }
+
+ private:
+  std::unique_ptr<wg::TApplication> application_;
+  TForm1* form1_ = nullptr;
+  TForm2* form2_ = nullptr;
+};
+
+// Runs the program as the options say; answers the process exit code.
+int RunProgram(const StartOptions& options);
+
+}  // namespace app
