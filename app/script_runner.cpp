@@ -7,6 +7,8 @@
 //   print NAME         expect NAME TEXT                  focus
 //   box                expect-box TEXT                   ok
 //   pixel FORM X Y     expect-pixel FORM X Y #RRGGBB     shot FILE
+//   shot-window FORM FILE   the window alone, as a PNG
+//   where NAME         prints "NAME X Y": the control's centre in its window's coordinates
 // Blank lines and lines starting with "#" are skipped.
 #include "app/script_runner.h"
 
@@ -279,6 +281,15 @@ class ScriptRunner {
       in >> form >> x >> y >> colour;
       std::string actual = PixelAt(form + " " + x + " " + y);
       if (actual != colour) throw StepError{"the pixel is " + actual + ", not " + colour};
+    } else if (command == "shot-window") {
+      auto [form, file] = SplitCommand(args);
+      auto image = pf::CaptureWindow(FormNamed(form)->Handle());
+      if (!image || !pf::SavePng(*image, file, false)) throw StepError{"cannot write " + file};
+    } else if (command == "where") {
+      wg::TControl* control = ControlNamed(args);
+      pf::Point centre = Centre(*control);
+      pf::Rect window = pf::GetWindowRect(control->ParentForm()->Handle());
+      out_ << args << " " << centre.x - window.left << " " << centre.y - window.top << "\n";
     } else if (command == "shot") {
       auto screen = pf::ComposeScreen();
       if (!pf::SavePng(*screen, args, false)) throw StepError{"cannot write " + args};

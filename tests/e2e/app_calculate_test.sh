@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The real program end to end: Tornavel runs on a real X server (Xvfb); xdotool presses Calculate as a person
+# would; the main window on the X screen must then show exactly what the headless desktop renders after the same
+# click, "3.0625 µm" in the result line included.
+#
+# usage: app_calculate_test.sh TORNAVEL X_SCREEN
+set -u
+tornavel=$1
+xscreen=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+
+cleanup() {
+  for pid in $app_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for f in app.out app.err ref.out; do [ -s "$work/$f" ] && sed "s/^/  $f: /" "$work/$f"; done
+  exit 1
+}
+
+export LSAN_OPTIONS="suppressions=$here/lsan_suppressions.txt:fast_unwind_on_malloc=0:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+start_xvfb() {
+  local n i
+  for n in $(seq 141 190); do
+    if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -wr >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for i in $(seq 200); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      if DISPLAY=":$n" "$xscreen" ping 2>/dev/null; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.05
+    done
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  done
+  return 1
+}
+
+# The reference: the same click on the headless desktop, and where Calculate lies in the window.
+cat >"$work/ref.txt" <<STEPS
+where Form1.sButton1
+click Form1.sButton1
+expect Form1.sLabel1 3.0625 µm
+shot-window Form1 $work/ref.png
+STEPS
+"$tornavel" --headless --script "$work/ref.txt" >"$work/ref.out" 2>&1 || fail "the headless run failed"
+read -r _ button_x button_y < <(grep '^Form1.sButton1 ' "$work/ref.out")
+[ -n "${button_x:-}" ] || fail "the headless run did not say where Calculate is"
+
+command -v Xvfb >/dev/null || fail "Xvfb is not installed"
+command -v xdotool >/dev/null || fail "xdotool is not installed"
+start_xvfb || fail "no Xvfb display could be started"
+"$tornavel" >"$work/app.out" 2>"$work/app.err" &
+app_pid=$!
+wid=$(timeout 10 xdotool search --sync --name '^Tornavel$' | head -n1)
+[ -n "$wid" ] || fail "xdotool found no Tornavel window"
+position=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+read -r left top <<<"$position"
+[ -n "${left:-}" ] || fail "no window position"
+
+xdotool mousemove --window "$wid" "$button_x" "$button_y" click 1
+# The window repaints right after the click; give the X server a moment to show it.
+for i in $(seq 60); do
+  if "$xscreen" compare "$work/ref.png" "$left" "$top" "$work/shown.png" >"$work/compare.out" 2>&1; then
+    echo "ok: after Calculate the real window shows exactly the headless picture ($(cat "$work/compare.out"))"
+    xdotool key --window "$wid" alt+F4
+    for j in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$app_pid" 2>/dev/null && fail "Alt+F4 did not end the program"
+    wait "$app_pid"
+    status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+    echo "ok: Alt+F4 ends the program"
+    exit 0
+  fi
+  sleep 0.1
+done
+fail "the screen differs from the headless picture: $(cat "$work/compare.out")"
