@@ -32,7 +32,9 @@ TEST(TextToFloat, ReadsTheFieldsTheCalculationReads) {
                  Case{"abc", ".", false, 0}}) {
     long double value = -1;
     EXPECT_EQ(TextToFloat(c.text, &value, c.separator), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
 }
 
