@@ -2,6 +2,8 @@
 // itself through SetScrollInfo.
 #include "desktop_fixture.h"
 
+#include <memory>
+
 #include "platform/scroll_bar.h"
 #include "platform/system.h"
 
@@ -319,13 +321,13 @@ TEST_F(ScrollBarTest, DestroyingTheWindowWhileTheThumbIsHeldLetsGoOfTheMouse) {
   EXPECT_EQ(FindWindow("#ScrollBarTracker"), 0u);
 
   const Hwnd again = TopLevel({100, 100, 300, 300}, WS_POPUP | WS_VISIBLE | WS_VSCROLL);
-  int lines = 0;
-  On(again, [&](Hwnd, Message m, WParam wp, LParam, LResult*) {
-    lines += m == WM_VSCROLL && LoWord(wp) == SB_LINEDOWN;
+  auto lines = std::make_shared<int>(0);  // the handler outlives the test body
+  On(again, [lines](Hwnd, Message m, WParam wp, LParam, LResult*) {
+    *lines += m == WM_VSCROLL && LoWord(wp) == SB_LINEDOWN;
     return false;
   });
   driver_->Click(DownArrow());
-  EXPECT_EQ(lines, 1);  // a bar that was never set scrolls 0..100
+  EXPECT_EQ(*lines, 1);  // a bar that was never set scrolls 0..100
 }
 
 }  // namespace
