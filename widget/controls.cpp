@@ -158,6 +158,17 @@ void TControl::Loaded() {
 }
 
 void TControl::FontChanged() { Invalidate(); }
+
+void TControl::ChangeScale(int multiplier, int divisor) {
+  if (multiplier == divisor || divisor == 0) return;
+  auto scale = [&](int v) { return pf::MulDiv(v, multiplier, divisor); };
+  SetBounds(scale(left_), scale(top_), scale(width_), scale(height_));
+  if (!parentFont_) {
+    updatingFont_ = true;
+    font_.SetHeight(scale(font_.Height()));
+    updatingFont_ = false;
+  }
+}
 void TControl::ColorChanged() { Invalidate(); }
 
 void TControl::ParentFontChanged() {
@@ -629,6 +640,12 @@ void TWinControl::Loaded() {
   for (TControl* c : controls_) {
     if (c->ParentFont()) c->Perform(CM_PARENTFONTCHANGED);
   }
+}
+
+void TWinControl::ChangeScale(int multiplier, int divisor) {
+  if (multiplier == divisor || divisor == 0) return;
+  TControl::ChangeScale(multiplier, divisor);
+  for (TControl* c : std::vector<TControl*>(controls_)) c->ChangeScale(multiplier, divisor);
 }
 
 void TWinControl::PaintWindow(pf::Dc& dc) {

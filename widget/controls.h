@@ -117,6 +117,8 @@ class TControl : public TComponent {
 
   virtual void Click();
   void Loaded() override;
+  // Scales position, size and font height by multiplier / divisor (a screen density other than 96 per inch).
+  virtual void ChangeScale(int multiplier, int divisor);
   // The form this control lies on.
   TWinControl* ParentForm() const;
 
@@ -222,6 +224,7 @@ class TWinControl : public TControl {
   void WndProc(TMessage& message) override;
   void DefaultHandler(TMessage& message) override;
   void Loaded() override;
+  void ChangeScale(int multiplier, int divisor) override;
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;

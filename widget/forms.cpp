@@ -83,7 +83,21 @@ void TCustomForm::CreateHandleDone() {
 
 void TCustomForm::Loaded() {
   TWinControl::Loaded();
+  // Layouts are written at 96 pixels per inch; a denser screen gets everything larger in proportion.
+  if (const int dpi = pf::GetDpi(); dpi > 0 && dpi != 96) ChangeScale(dpi, 96);
   if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::ChangeScale(int multiplier, int divisor) {
+  if (multiplier == divisor || divisor == 0) return;
+  // A form keeps its place; its client area, controls and fonts grow.
+  const pf::Rect client = ClientRect();
+  const pf::Size wanted{pf::MulDiv(client.Width(), multiplier, divisor), pf::MulDiv(client.Height(), multiplier, divisor)};
+  updatingFont_ = true;
+  font_.SetHeight(pf::MulDiv(font_.Height(), multiplier, divisor));
+  updatingFont_ = false;
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(multiplier, divisor);
+  SetClientSize(wanted.cx, wanted.cy);
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle style) {

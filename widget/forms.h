@@ -14,6 +14,7 @@ enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWind
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
 enum class TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
     mrYes = 6, mrNo = 7;
@@ -43,6 +44,11 @@ class TCustomForm : public TWinControl {
   void SetAlphaBlendValue(int value);
   bool Active() const;
   bool Modal() const { return modal_; }
+  TFormStyle FormStyle() const { return formStyle_; }
+  void SetFormStyle(TFormStyle style) { formStyle_ = style; }
+  // The window that holds an MDI parent form's child forms; 0 for any other form, and while no client window
+  // exists.
+  virtual pf::Hwnd ClientHandle() const { return 0; }
 
   void Show();
   void Close();
@@ -59,6 +65,7 @@ class TCustomForm : public TWinControl {
 
   void WndProc(TMessage& message) override;
   void Loaded() override;
+  void ChangeScale(int multiplier, int divisor) override;
 
  protected:
   void CreateParams(TCreateParams& params) override;
@@ -79,6 +86,7 @@ class TCustomForm : public TWinControl {
   int alphaBlendValue_ = 255;
   bool modal_ = false;
   bool placed_ = false;
+  TFormStyle formStyle_ = TFormStyle::fsNormal;
   TCanvas canvasForPaint_;
 
  public:

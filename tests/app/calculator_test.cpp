@@ -179,3 +179,29 @@ TEST_F(CalculatorTest, TheExplanationWindowIsModalCentredOnceAndKeepsItsPlace) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(CalculatorDensity, ADenserScreenScalesPositionsSizesAndFonts) {
+  auto& desktop = pf::InstallHeadlessDesktop({1920, 1200});
+  desktop.SetDpi(144);
+  StartOptions options;
+  options.exePath = "tornavel";
+  {
+    Program program(options);
+    program.MainForm().Show();
+    pf::PumpMessages();
+    EXPECT_EQ(pf::GetClientRect(program.MainForm().Handle()), (pf::Rect{0, 0, 401, 309}));
+    auto& button = dynamic_cast<wg::TControl&>(*program.MainForm().FindComponent("sButton1"));
+    EXPECT_EQ(button.BoundsRect(), (pf::Rect::FromSize(74, 186, 254, 38)));
+    EXPECT_EQ(program.MainForm().Font().Height(), -17);
+    auto& heading = dynamic_cast<wg::TControl&>(*program.MainForm().FindComponent("sLabel4"));
+    EXPECT_EQ(heading.Font().Height(), -18);
+  }
+  pf::PumpMessages();
+  desktop.SetDpi(96);
+}
+
+}  // namespace
+}  // namespace app

@@ -41,6 +41,8 @@ class DesktopTest : public ::testing::Test {
     Log() = {};
   }
   void TearDown() override {
+    // Handlers may hold the finished test's locals: none may run while the windows go.
+    Handlers().clear();
     for (Hwnd h : GetTopLevelWindows()) DestroyWindow(h);
     PumpMessages();
     driver_.reset();
