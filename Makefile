@@ -9,7 +9,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev libfont
             zlib1g-dev libjpeg-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev \
             libx11-dev libxext-dev xvfb xdotool fonts-liberation2 xauth
 
-.PHONY: run test test-fast test-asan bench deps build build-asan clean format
+.PHONY: run test test-fast test-asan bench deps build build-asan clean install
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
@@ -49,6 +49,11 @@ test: test-asan test-fast
 
 bench: build
 	@for b in $(BUILD_RELEASE)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The program, its icons and its desktop entry, for the current user unless PREFIX says otherwise.
+PREFIX ?= $(HOME)/.local
+install: build
+	cmake --install $(BUILD_RELEASE) --prefix $(PREFIX)
 
 clean:
 	rm -rf build
