@@ -25,6 +25,12 @@
 #include "platform/geometry.h"
 #include "platform/system.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig 2.14 loses a few bytes while it parses its configuration, once per process; the leak checker of
+// sanitizer builds is told to look past memory that fontconfig itself allocated.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace pf {
 namespace detail {
 namespace {
@@ -303,6 +309,10 @@ class FaceInstance {
     if (metrics_.aveCharWidth <= 0) metrics_.aveCharWidth = std::max(1, LookupLocked('x').advance);
   }
 
+  ~FaceInstance() {
+    if (sorted_) FcFontSetDestroy(sorted_);
+    if (face_) FT_Done_Face(face_);
+  }
   FaceInstance(const FaceInstance&) = delete;
   FaceInstance& operator=(const FaceInstance&) = delete;
 
