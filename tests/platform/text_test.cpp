@@ -99,7 +99,7 @@ TEST(Font, HeightsFollowTheClassicConvention) {
   };
   for (const Case& c : {Case{-11, 0, 11}, Case{-19, 0, 19}, Case{13, 13, 0}, Case{24, 24, 0}}) {
     SCOPED_TRACE(c.height);
-    const FontMetrics& m = Tahoma(c.height)->Metrics();
+    const FontMetrics m = Tahoma(c.height)->Metrics();
     EXPECT_EQ(m.ascent + m.descent, m.height);
     if (c.cell) {
       EXPECT_EQ(m.height, c.cell);
@@ -276,7 +276,8 @@ TEST(Text, EndEllipsisShortensALongLineToFitAndEndsItInDots) {
   EXPECT_EQ(Intersect(ink, box), ink) << "ink stays inside without any clipping";
   EXPECT_GE(ink.right, box.right - 8) << "as much of the text as fits is kept";
   // The line drawn is a beginning of the text followed by "...".
-  const Font& font = *Tahoma();
+  const std::shared_ptr<const Font> fontHolder = Tahoma();
+  const Font& font = *fontHolder;
   std::size_t kept = text.size() + 1;
   for (std::size_t k = text.size(); k-- > 0;) {
     Canvas candidate;
@@ -299,7 +300,7 @@ TEST(Text, EndEllipsisShortensALongLineToFitAndEndsItInDots) {
 
 TEST(Text, PrefixesUnderlineTheNextCharacterUnlessTurnedOff) {
   const Rect box{10, 5, 190, 25};
-  const FontMetrics& m = Tahoma()->Metrics();
+  const FontMetrics m = Tahoma()->Metrics();
   const int underlineTop = box.top + m.ascent + m.underlinePosition;
   const int fWidth = Tahoma()->GlyphFor('F').advance;
   struct Case {
@@ -473,7 +474,8 @@ TEST(Text, DisabledTextIsEmbossedInTwoColours) {
 
 TEST(Text, RightToLeftReadingLaysTheLineOutFromTheRight) {
   const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";  // four letters
-  const Font& font = *Tahoma();
+  const std::shared_ptr<const Font> fontHolder = Tahoma();
+  const Font& font = *fontHolder;
   const Rect box{10, 5, 190, 25};
   // In a left-to-right line the Latin word comes first; read right to left it comes last, on the right.
   Canvas ltr, ltrExpected;
