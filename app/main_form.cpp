@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include "app/calculation.h"
+#include "numedit/registration.h"
 #include "widget/registration.h"
 #include "widget/sysutils.h"
 
@@ -34,6 +35,7 @@ void TForm1::sButton2Click(wg::TComponent*) {
 
 void RegisterAppClasses() {
   wg::RegisterWidgetClasses();
+  numedit::RegisterNumEditClasses();
   wg::RegisterClass("TForm1", "TForm", [](wg::TComponent* owner) { return wg::Make<TForm1>(owner); });
   wg::RegisterClass("TForm2", "TForm", [](wg::TComponent* owner) { return wg::Make<TForm2>(owner); });
 }

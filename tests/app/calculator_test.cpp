@@ -110,8 +110,9 @@ TEST_F(CalculatorTest, ErrorsShowTheirBoxCaptionedWithTheTitleAndKeepTheResult) 
   EXPECT_EQ(Control("sLabel1").GetText(), "3.0625 \u00B5m");
   Control("edFeed").SetText("0.000");
   EXPECT_EQ(CalculateExpectingBox(), "Rough | Invalid floating point operation.");
+  // The numeric field turns text that reads as no number into 0 with its decimals.
   Control("edFeed").SetText("abc");
-  EXPECT_EQ(CalculateExpectingBox(), "Rough | 'abc' is not a valid floating point value.");
+  EXPECT_EQ(Control("edFeed").GetText(), "0.000");
   // The program carries on, with the main window usable again.
   EXPECT_TRUE(pf::IsWindowEnabled(program_->MainForm().Handle()));
   EXPECT_EQ(FocusName(), "sButton1");
@@ -119,13 +120,13 @@ TEST_F(CalculatorTest, ErrorsShowTheirBoxCaptionedWithTheTitleAndKeepTheResult) 
 
 TEST_F(CalculatorTest, ACommaLocaleReadsAndWritesCommas) {
   pf::SetNumberFormat({",", "."});
+  // The old separator no longer reads after the settings change (the fields still show the texts written
+  // before it: they only reformat when assigned or left).
+  EXPECT_EQ(CalculateExpectingBox(), "Rough | '0.070' is not a valid floating point value.");
   Control("edFeed").SetText("0,070");
   Control("edCornerRad").SetText("0,20");
   Click(Control("sButton1"));
   EXPECT_EQ(Control("sLabel1").GetText(), "3,0625 \u00B5m");
-  // The old separator no longer reads after the settings change.
-  Control("edFeed").SetText("0.070");
-  EXPECT_EQ(CalculateExpectingBox(), "Rough | '0.070' is not a valid floating point value.");
 }
 
 TEST_F(CalculatorTest, TabWalksCalculateFeedRadiusAndQuestionMark) {
