@@ -6,6 +6,7 @@
 #include "platform/builtin_classes.h"
 #include "platform/color.h"
 #include "widget/forms.h"
+#include "widget/menus.h"
 #include "widget/sysutils.h"
 
 namespace wg {
@@ -123,6 +124,17 @@ void TControl::WndProc(TMessage& m) {
       break;
     case CM_HITTEST:
       m.Result = 1;
+      break;
+    case pf::WM_CONTEXTMENU:
+      if (popupMenu_) {
+        // lParam -1: asked from the keyboard; the menu opens over the control.
+        pf::Point at = m.LParam == -1 ? ClientToScreen({width_ / 2, height_ / 2}) : pf::PointFromLParam(m.LParam);
+        popupMenu_->SetPopupComponent(this);
+        popupMenu_->Popup(at.x, at.y);
+        m.Result = 1;
+      } else {
+        DefaultHandler(m);
+      }
       break;
     case CM_TEXTCHANGED:
     case CM_ENABLEDCHANGED:
@@ -792,6 +804,10 @@ void TWinControl::WndProc(TMessage& m) {
       KeyPress(key);
       if (key == 0) return;
       m.WParam = key;
+      // A character the control does not take as text is offered to the form's controls first.
+      if (handle_ && key >= 32 && !(pf::SendMessage(handle_, pf::WM_GETDLGCODE, 0, 0) & pf::DLGC_WANTCHARS)) {
+        if (auto* form = dynamic_cast<TCustomForm*>(ParentForm()); form && TCustomForm::DialogChar(form, key)) return;
+      }
       break;
     }
     case pf::WM_COMMAND:

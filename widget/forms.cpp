@@ -260,6 +260,24 @@ TModalResult TCustomForm::ShowModal() {
   return modalResult_;
 }
 
+void TCustomForm::BroadcastFocusChange(TWinControl* parent, TWinControl* focused) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    c->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<pf::LParam>(focused));
+    if (auto* w = dynamic_cast<TWinControl*>(c)) BroadcastFocusChange(w, focused);
+  }
+}
+
+bool TCustomForm::DialogChar(TWinControl* parent, char32_t ch) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (!c->Visible() || !c->Enabled()) continue;
+    if (c->Perform(CM_DIALOGCHAR, ch) != 0) return true;
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && DialogChar(w, ch)) return true;
+  }
+  return false;
+}
+
 TWinControl* TCustomForm::FirstFocusable(TWinControl* parent) const {
   // Tab order is the stacking order of the child windows.
   for (pf::Hwnd h = pf::GetWindow(parent->WindowHandle(), pf::GW_CHILD); h; h = pf::GetWindow(h, pf::GW_HWNDNEXT)) {
@@ -290,6 +308,7 @@ void TCustomForm::WndProc(TMessage& m) {
         TWinControl* target = activeControl_ && activeControl_->CanFocus() ? activeControl_ : FirstFocusable(this);
         if (target && target->HandleAllocated()) {
           pf::SetFocus(target->WindowHandle());
+          target->Perform(CM_UIACTIVATE);
         } else {
           DefaultHandler(m);
         }
@@ -301,6 +320,8 @@ void TCustomForm::WndProc(TMessage& m) {
     case CM_FOCUSCHANGED:
       if (auto* control = reinterpret_cast<TWinControl*>(m.LParam); control && control != this) {
         activeControl_ = control;
+        // Every control hears which one has the focus now: buttons decide from it which is the active one.
+        BroadcastFocusChange(this, control);
       }
       return;
     case pf::WM_CLOSE:

@@ -76,6 +76,14 @@ class TCustomForm : public TWinControl {
   void PlaceOnFirstShow();
   // The first control in tab order that can take the focus.
   TWinControl* FirstFocusable(TWinControl* parent) const;
+  static void BroadcastFocusChange(TWinControl* parent, TWinControl* focused);
+
+ public:
+  // Offers a typed character that the focused control does not take as text to every control of the form
+  // (accelerators; Space for a focused button); true when one of them used it.
+  static bool DialogChar(TWinControl* parent, char32_t ch);
+
+ protected:
 
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;

@@ -153,12 +153,12 @@ void TButton::CreateHandleDone() {
 
 void TButton::SetDefault(bool on) {
   default_ = on;
-  SetButtonStyle(on);
+  SetButtonStyle(on || Focused());
 }
 
 void TButton::SetButtonStyle(bool active) {
   active_ = active;
-  if (handle_) pf::SendMessage(handle_, pf::BM_SETSTYLE, (active || default_) ? pf::BS_DEFPUSHBUTTON : pf::BS_PUSHBUTTON, 1);
+  if (handle_) pf::SendMessage(handle_, pf::BM_SETSTYLE, active ? pf::BS_DEFPUSHBUTTON : pf::BS_PUSHBUTTON, 1);
 }
 
 void TButton::Click() {
@@ -169,8 +169,41 @@ void TButton::Click() {
   TWinControl::Click();
 }
 
+namespace {
+// The character after a single "&" in a caption, lower-cased; 0 when there is none.
+char32_t AcceleratorOf(const std::string& caption) {
+  std::u32string text = pf::DecodeUtf8(caption);
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != U'&') continue;
+    if (text[i + 1] == U'&') {
+      ++i;
+      continue;
+    }
+    char32_t c = text[i + 1];
+    return c < 128 ? static_cast<char32_t>(std::tolower(static_cast<int>(c))) : c;
+  }
+  return 0;
+}
+}  // namespace
+
 void TButton::WndProc(TMessage& m) {
   switch (m.Msg) {
+    case CM_FOCUSCHANGED: {
+      // The focused button is the one Enter presses; when the focus is elsewhere, the default button is.
+      auto* focused = reinterpret_cast<TWinControl*>(m.LParam);
+      const bool active = focused == this || (default_ && !dynamic_cast<TButton*>(focused));
+      if (active != active_) SetButtonStyle(active);
+      return;
+    }
+    case CM_DIALOGCHAR: {
+      char32_t ch = static_cast<char32_t>(m.WParam);
+      if (ch < 128) ch = static_cast<char32_t>(std::tolower(static_cast<int>(ch)));
+      if (ch != 0 && ch == AcceleratorOf(text_) && CanFocus()) {
+        Click();
+        m.Result = 1;
+      }
+      return;
+    }
     case CN_COMMAND:
       if (pf::HiWord(m.WParam) == pf::BN_CLICKED) {
         Click();

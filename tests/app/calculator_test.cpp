@@ -5,8 +5,11 @@
 #include "app/start_up.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/backend/headless/ui_driver.h"
+#include "platform/edit.h"
 #include "platform/message_box.h"
+#include "platform/scroll_bar.h"
 #include "platform/system.h"
+#include "widget/stdctrls.h"
 #include "widget/sysutils.h"
 
 namespace app {
@@ -202,6 +205,69 @@ TEST(CalculatorDensity, ADenserScreenScalesPositionsSizesAndFonts) {
   }
   pf::PumpMessages();
   desktop.SetDpi(96);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(CalculatorStartUp, SlashAcverShowsTheEngineVersionBeforeTheMainWindowOnce) {
+  auto& desktop = pf::InstallHeadlessDesktop({1280, 800});
+  int boxes = 0;
+  std::string seen;
+  bool mainWindowShown = false;
+  auto answer = [&] {
+    if (pf::Hwnd box = pf::FindMessageBox()) {
+      ++boxes;
+      seen = pf::MessageBoxText(box);
+      mainWindowShown = pf::FindWindow("TForm1") != 0;
+      pf::PostMessage(box, pf::WM_COMMAND, pf::IDOK, 0);
+    }
+  };
+  desktop.WhenIdle(answer);
+  desktop.WhenIdle(answer);
+  StartOptions options;
+  options.exePath = "tornavel";
+  options.arguments = {"-x", "/ACVER", "/acver"};
+  {
+    Program program(options);
+    EXPECT_EQ(boxes, 1);  // only the first match counts
+    EXPECT_EQ(seen, "Quorvane v10.15");
+    EXPECT_FALSE(mainWindowShown);
+  }
+  pf::PumpMessages();
+}
+
+TEST_F(CalculatorTest, TheExplanationWindowKeepsItsNoticeCaretAndScrollBetweenShowings) {
+  auto& form2 = program_->ExplanationForm();
+  auto& memo = dynamic_cast<wg::TCustomMemo&>(Control("sMemo1", &form2));
+  EXPECT_EQ(memo.Lines().size(), 27u);
+  int firstLine = -1;
+  desktop_->WhenIdle([&] {
+    // The user scrolls the notice to its end, types into it, and closes the window.
+    pf::SendMessage(memo.WindowHandle(), pf::WM_VSCROLL, pf::SB_BOTTOM, 0);
+    pf::SetFocus(memo.WindowHandle());
+    pf::SendMessage(memo.WindowHandle(), pf::EM_SETSEL, 0, 0);
+    pf::SendMessage(memo.WindowHandle(), pf::EM_REPLACESEL, 1, pf::ToLParam("Read me. "));
+    pf::SendMessage(memo.WindowHandle(), pf::WM_VSCROLL, pf::SB_BOTTOM, 0);
+    firstLine = static_cast<int>(pf::SendMessage(memo.WindowHandle(), pf::EM_GETFIRSTVISIBLELINE, 0, 0));
+    pf::PostMessage(form2.Handle(), pf::WM_CLOSE, 0, 0);
+  });
+  Click(Control("sButton2"));
+  ASSERT_GT(firstLine, 0);
+  int again = -1;
+  std::string focusedAgain;
+  desktop_->WhenIdle([&] {
+    again = static_cast<int>(pf::SendMessage(memo.WindowHandle(), pf::EM_GETFIRSTVISIBLELINE, 0, 0));
+    focusedAgain = FocusName();
+    pf::PostMessage(form2.Handle(), pf::WM_CLOSE, 0, 0);
+  });
+  Click(Control("sButton2"));
+  EXPECT_EQ(again, firstLine);
+  EXPECT_EQ(focusedAgain, "sMemo1");  // the control that had the focus when it closed
+  EXPECT_EQ(memo.Lines().front().rfind("Read me. ", 0), 0u);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "platform/backend/headless/ui_driver.h"
 #include "platform/message_box.h"
 #include "widget/forms.h"
+#include "widget/menus.h"
+#include "platform/button.h"
+#include "platform/input.h"
 #include "widget/registration.h"
 #include "widget/stdctrls.h"
 #include "widget/sysutils.h"
@@ -157,6 +160,77 @@ TEST_F(FormsTest, TheErrorHandlerShowsTheInnermostMessageWithAFinalFullStop) {
   EXPECT_EQ(ApplicationTitleFromExeName("/opt/bin/ROUGH.V2"), "Rough");
   EXPECT_EQ(ApplicationTitleFromExeName("tornavel"), "Tornavel");
   EXPECT_EQ(ApplicationTitleFromExeName("./bin/my.tool.exe"), "My");
+}
+
+}  // namespace
+}  // namespace wg
+
+namespace wg {
+namespace {
+
+TEST_F(FormsTest, TheFocusedButtonIsTheActiveOneAndAcceleratorsClickTheirButton) {
+  auto* plain = Make<TButton>(form_);
+  plain->SetParent(form_);
+  plain->SetBounds(10, 10, 80, 25);
+  plain->SetCaption("&Plain");
+  auto* chosen = Make<TButton>(form_);
+  chosen->SetParent(form_);
+  chosen->SetBounds(10, 50, 80, 25);
+  chosen->SetDefault(true);
+  auto* edit = Make<TEdit>(form_);
+  edit->SetParent(form_);
+  edit->SetBounds(10, 90, 80, 21);
+  int plainClicks = 0;
+  plain->OnClick = [&](TComponent*) { ++plainClicks; };
+  form_->Show();
+  driver_->Settle();
+  auto isDefault = [](TButton* b) { return (pf::GetStyle(b->WindowHandle()) & 0xF) == pf::BS_DEFPUSHBUTTON; };
+  plain->SetFocus();
+  EXPECT_TRUE(isDefault(plain));
+  EXPECT_FALSE(isDefault(chosen));
+  edit->SetFocus();  // away from the buttons: the default button is the active one again
+  EXPECT_FALSE(isDefault(plain));
+  EXPECT_TRUE(isDefault(chosen));
+  // "p" typed while a button has the focus is an accelerator; typed into the edit box it is text.
+  chosen->SetFocus();
+  driver_->Type("p");
+  EXPECT_EQ(plainClicks, 1);
+  edit->SetFocus();
+  driver_->Type("p");
+  EXPECT_EQ(plainClicks, 1);
+  EXPECT_EQ(edit->GetText(), "p");
+}
+
+TEST_F(FormsTest, APopupMenuOpensOnTheControlAndRunsTheChosenItem) {
+  auto* panel = Make<TButton>(form_);
+  panel->SetParent(form_);
+  panel->SetBounds(10, 10, 120, 40);
+  auto* menu = Make<TPopupMenu>(form_);
+  std::vector<std::string> ran;
+  for (const char* caption : {"First", "-", "Second"}) {
+    auto* item = Make<TMenuItem>(menu);
+    item->SetCaption(caption);
+    item->OnClick = [&ran, caption](TComponent*) { ran.push_back(caption); };
+    menu->Items().Add(item);
+  }
+  menu->Items().Items(2)->SetShortCutText("Ctrl+S");
+  panel->SetPopupMenu(menu);
+  form_->Show();
+  driver_->Settle();
+  desktop_->WhenIdle([&] {
+    // The menu is up: choose its last item from the keyboard.
+    for (int vk : {pf::VK_UP, pf::VK_RETURN}) {
+      pf::InputEvent e;
+      e.kind = pf::InputEvent::Kind::KeyDown;
+      e.virtualKey = vk;
+      pf::QueueInput(e);
+      e.kind = pf::InputEvent::Kind::KeyUp;
+      pf::QueueInput(e);
+    }
+  });
+  driver_->Click(panel->ClientToScreen({20, 20}), pf::MouseButton::Right);
+  EXPECT_EQ(ran, (std::vector<std::string>{"Second"}));
+  EXPECT_EQ(menu->PopupComponent(), panel);
 }
 
 }  // namespace
