@@ -315,8 +315,8 @@ void TAdvEdit::PasteNumber() {
 
 void TAdvEdit::FocusGained() {
   oldString_ = GetText();
-  normalColor_ = Color();
   normalFontColor_ = Font().Color();
+  shownFocusFontColor_ = focusFontColor_;
   hasFocusColors_ = true;
   if (Font().Color() != focusFontColor_) {
     // A passing change: the field still follows its parent's font.
@@ -330,8 +330,8 @@ void TAdvEdit::FocusGained() {
 void TAdvEdit::FocusLost() {
   if (hasFocusColors_) {
     hasFocusColors_ = false;
-    if (Color() != normalColor_) SetColor(normalColor_);
-    if (Font().Color() != normalFontColor_) {
+    // A colour the program chose while the field had the focus stays.
+    if (Font().Color() == shownFocusFontColor_ && Font().Color() != normalFontColor_) {
       updatingFont_ = true;
       Font().SetColor(normalFontColor_);
       updatingFont_ = false;

@@ -104,9 +104,10 @@ class TAdvEdit : public wg::TCustomEdit {
   std::string suffix_;
   wg::TColor focusFontColor_ = wg::clWindowText;
   std::string oldString_;
-  // The colours the field shows without the focus, remembered as it gains the focus.
-  wg::TColor normalColor_ = wg::clWindow;
+  // The font colour the field shows without the focus, remembered as it gains the focus, and the one it shows
+  // with it.
   wg::TColor normalFontColor_ = wg::clWindowText;
+  wg::TColor shownFocusFontColor_ = wg::clWindowText;
   bool hasFocusColors_ = false;
   // A left press that landed inside the selection of the focused field: the platform edit never saw it.
   bool pressInSelection_ = false;
