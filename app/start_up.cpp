@@ -45,6 +45,9 @@ Program::Program(const StartOptions& options) {
   application_ = std::make_unique<wg::TApplication>(nullptr);
   application_->SetTitle(title);
   application_->SetMainFormOnTaskBar(true);
+  if (const auto* png = wg::FindEmbeddedData("tornavel.png")) {
+    application_->SetIcon(pf::LoadPngFromMemory(png->data(), png->size()));
+  }
   // 4. The main window from its stored layout; 5. the explanation window, hidden.
   form1_ = application_->CreateForm<TForm1>();
   wg::ReadEmbeddedLayout(*form1_, "Form1");

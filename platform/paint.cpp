@@ -417,6 +417,19 @@ bool UpdateLayeredWindow(Hwnd hwnd, const Point* position, const Bitmap& image, 
   return true;
 }
 
+bool SetWindowIcon(Hwnd hwnd, std::shared_ptr<const Bitmap> icon) {
+  WindowData* w = Find(hwnd);
+  if (!w) return false;
+  w->icon = std::move(icon);
+  if (IsTopLevel(*w) && HasDesktop()) CurrentDesktop().WindowChanged(hwnd);
+  return true;
+}
+
+std::shared_ptr<const Bitmap> GetWindowIcon(Hwnd hwnd) {
+  const WindowData* w = Find(hwnd);
+  return w ? w->icon : nullptr;
+}
+
 std::uint8_t GetLayeredImageAlpha(Hwnd hwnd) {
   const WindowData* w = Find(hwnd);
   return w && w->layeredImage ? w->layeredImageAlpha : 255;

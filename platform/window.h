@@ -216,6 +216,10 @@ inline constexpr std::uint32_t ULW_ALPHA = 0x2;
 // The constant opacity given with the last UpdateLayeredWindow (255 when the window has no layered image).
 std::uint8_t GetLayeredImageAlpha(Hwnd hwnd);
 
+// The picture a desktop shows for a top-level window (title bar, task bar, window switcher); null for none.
+bool SetWindowIcon(Hwnd hwnd, std::shared_ptr<const Bitmap> icon);
+std::shared_ptr<const Bitmap> GetWindowIcon(Hwnd hwnd);
+
 // The per-window visual-style switch. Platform themes always report inactive.
 bool SetWindowTheme(Hwnd hwnd, bool enabled);
 bool IsAppThemed();

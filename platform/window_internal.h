@@ -37,6 +37,7 @@ struct WindowData {
   std::map<std::string, std::intptr_t, std::less<>> props;
   std::optional<Region> windowRegion;  // window coordinates
   bool visualStyles = true;
+  std::shared_ptr<const Bitmap> icon;
 
   // Layered windows.
   bool layeredAttributes = false;

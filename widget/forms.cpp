@@ -78,6 +78,7 @@ void TCustomForm::CreateParams(TCreateParams& params) {
 }
 
 void TCustomForm::CreateHandleDone() {
+  if (Application && Application->Icon()) pf::SetWindowIcon(handle_, Application->Icon());
   if (alphaBlend_) pf::SetLayeredWindowAttributes(handle_, 0, static_cast<std::uint8_t>(alphaBlendValue_), pf::LWA_ALPHA);
 }
 

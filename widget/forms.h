@@ -133,6 +133,9 @@ class TApplication : public TComponent {
   void SetMainFormOnTaskBar(bool on) { mainFormOnTaskBar_ = on; }
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title) { title_ = title; }
+  // The program's icon, shown for every form's window.
+  const std::shared_ptr<const pf::Bitmap>& Icon() const { return icon_; }
+  void SetIcon(std::shared_ptr<const pf::Bitmap> icon) { icon_ = std::move(icon); }
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool on) { showHint_ = on; }
   TCustomForm* ActiveForm() const;
@@ -164,6 +167,7 @@ class TApplication : public TComponent {
   bool mainFormOnTaskBar_ = true;
   std::string title_;
   bool showHint_ = true;
+  std::shared_ptr<const pf::Bitmap> icon_;
   bool terminated_ = false;
   int modalLevel_ = 0;
 };

@@ -88,6 +88,9 @@ shows() {
   return 1
 }
 
+icon=$("$xscreen" property "$wid" _NET_WM_ICON | head -c 40) || fail "the window has no icon"
+case "$icon" in 48\ 48\ *) echo "ok: the window shows the program's 48-pixel icon" ;; *) fail "the window's icon is '$icon'" ;; esac
+
 xdotool mousemove --window "$wid" "$button_x" "$button_y" click 1
 shows "$work/ref.png" || fail "after Calculate the screen differs from the headless picture: $(cat "$work/compare.out")"
 echo "ok: after Calculate the real window shows exactly the headless picture ($(cat "$work/compare.out"))"

@@ -191,6 +191,7 @@ struct SdlDesktop::Shown {
   float opacity = 1.0f;
   Window transientFor = 0;
   std::string title;
+  std::shared_ptr<const Bitmap> icon;  // the picture last handed to the window manager
   // Shown without being activated: the keyboard focus that the window manager (or SDL, without one) gives a
   // newly mapped window is no activation, and goes back to the active window.
   bool focusIsNotActivation = false;
@@ -586,6 +587,16 @@ void SdlDesktop::Sync(Hwnd hwnd, Shown& shown) {
   if (title != shown.title) {
     SDL_SetWindowTitle(window, title.c_str());
     shown.title = std::move(title);
+  }
+  if (std::shared_ptr<const Bitmap> icon = GetWindowIcon(hwnd); icon && icon != shown.icon && icon->HasPixels() && icon->Stride() > 0) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon->Row(0)), icon->Width(),
+                                                              icon->Height(), 32, static_cast<int>(icon->Stride()),
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (surface) {
+      SDL_SetWindowIcon(window, surface);
+      SDL_FreeSurface(surface);
+    }
+    shown.icon = std::move(icon);
   }
 
   switch (want) {
