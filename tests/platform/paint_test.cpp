@@ -149,3 +149,65 @@ TEST_F(PaintTest, InvalidationCoalescesAndBeginPaintErasesOnlyWhenAsked) {
 
 }  // namespace
 }  // namespace pf::testing
+
+namespace pf::testing {
+namespace {
+
+class ReentrantPaintTest : public DesktopTest {};
+
+TEST_F(ReentrantPaintTest, SendsAndDestructionDuringPaintingNeitherCrashNorHang) {
+  Hwnd a = TopLevel({0, 0, 200, 200}, WS_POPUP | WS_VISIBLE);
+  Hwnd b = TopLevel({300, 0, 500, 200}, WS_POPUP | WS_VISIBLE);
+  PumpMessages();
+  int aPaints = 0, bPaints = 0;
+  On(a, [&](Hwnd h, Message m, WParam, LParam, LResult* r) {
+    if (m != WM_PAINT) return false;
+    ++aPaints;
+    PaintStruct ps;
+    BeginPaint(h, &ps);
+    // Painting makes another window paint at once, which in turn asks this one to paint again.
+    InvalidateRect(b, nullptr, true);
+    UpdateWindow(b);
+    EndPaint(h, &ps);
+    *r = 0;
+    return true;
+  });
+  On(b, [&](Hwnd h, Message m, WParam, LParam, LResult* r) {
+    if (m != WM_PAINT) return false;
+    ++bPaints;
+    PaintStruct ps;
+    BeginPaint(h, &ps);
+    if (bPaints < 3) {
+      InvalidateRect(a, nullptr, true);
+      UpdateWindow(a);
+    }
+    EndPaint(h, &ps);
+    *r = 0;
+    return true;
+  });
+  InvalidateRect(a, nullptr, true);
+  PumpMessages();
+  EXPECT_GE(aPaints, 1);
+  EXPECT_GE(bPaints, 1);
+  EXPECT_LE(aPaints + bPaints, 8);
+
+  Hwnd doomed = TopLevel({0, 300, 200, 400}, WS_POPUP | WS_VISIBLE);
+  Hwnd child = Child(doomed, {0, 0, 50, 50});
+  On(child, [&](Hwnd h, Message m, WParam, LParam, LResult* r) {
+    if (m != WM_PAINT) return false;
+    PaintStruct ps;
+    BeginPaint(h, &ps);
+    DestroyWindow(doomed);  // the whole window goes while its child paints
+    ps.dc->FillRect({0, 0, 10, 10}, Rgb(1, 2, 3));
+    EndPaint(h, &ps);
+    *r = 0;
+    return true;
+  });
+  InvalidateRect(child, nullptr, true);
+  PumpMessages();
+  EXPECT_FALSE(IsWindow(doomed));
+  EXPECT_FALSE(IsWindow(child));
+}
+
+}  // namespace
+}  // namespace pf::testing
