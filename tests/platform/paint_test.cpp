@@ -211,3 +211,25 @@ TEST_F(ReentrantPaintTest, SendsAndDestructionDuringPaintingNeitherCrashNorHang)
 
 }  // namespace
 }  // namespace pf::testing
+
+namespace pf::testing {
+namespace {
+
+class HugeWindowTest : public DesktopTest {};
+
+TEST_F(HugeWindowTest, AWindowTooLargeForAnImageShowsNothingAndKeepsWorking) {
+  Hwnd huge = TopLevel({0, 0, 100000, 100000}, WS_POPUP | WS_VISIBLE);
+  ASSERT_TRUE(IsWindow(huge));
+  EXPECT_EQ(GetSurface(huge), nullptr);
+  auto dc = GetDC(huge);
+  ASSERT_NE(dc, nullptr);
+  dc->FillRect({0, 0, 50, 50}, Rgb(255, 0, 0));  // reaches nothing
+  InvalidateRect(huge, nullptr, true);
+  PumpMessages();
+  EXPECT_TRUE(MoveWindow(huge, 0, 0, 300, 200));
+  ASSERT_NE(GetSurface(huge), nullptr);
+  EXPECT_EQ(GetSurface(huge)->Width(), 300);
+}
+
+}  // namespace
+}  // namespace pf::testing
