@@ -753,10 +753,14 @@ bool ShowWindow(Hwnd hwnd, int cmd) {
   }
   if (restore && (w->style & (WS_MINIMIZE | WS_MAXIMIZE))) {
     Rect normal = w->normalRect;
+    const bool wasMinimized = w->style & WS_MINIMIZE;
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     SetWindowPos(hwnd, HWND_TOP, normal.left, normal.top, normal.Width(), normal.Height(),
                  SWP_SHOWWINDOW | SWP_FRAMECHANGED | noActivate);
-    if ((w = Find(hwnd)) != nullptr) InvalidateWhole(*w, true, true, true);
+    if ((w = Find(hwnd)) == nullptr) return wasVisible;
+    InvalidateWhole(*w, true, true, true);
+    // Coming back from minimized is a size change even when the rectangle stayed the same.
+    if (wasMinimized) SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MakeLParam(w->client.Width(), w->client.Height()));
     return wasVisible;
   }
   std::uint32_t flags = SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | noActivate;

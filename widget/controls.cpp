@@ -835,6 +835,16 @@ void TWinControl::WndProc(TMessage& m) {
     case pf::WM_SHOWWINDOW:
       DefaultHandler(m);
       return;
+    case pf::WM_NCCALCSIZE:
+      DefaultHandler(m);
+      // BorderWidth: a plain margin inside the frame that children do not cover.
+      if (borderWidth_ > 0 && m.LParam) {
+        pf::Rect& client = pf::FromLParam<pf::NcCalcSizeParams>(m.LParam)->rgrc[0];
+        client = client.Inflate(-borderWidth_, -borderWidth_);
+        if (client.right < client.left) client.right = client.left;
+        if (client.bottom < client.top) client.bottom = client.top;
+      }
+      return;
     case pf::WM_MOUSELEAVE:
       if (mouseControl_) {
         TControl* old = mouseControl_;

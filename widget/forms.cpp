@@ -338,6 +338,19 @@ void TCustomForm::WndProc(TMessage& m) {
     case pf::WM_SETTINGCHANGE:
       DefaultHandler(m);
       return;
+    case pf::WM_SIZE:
+      // The main form coming back from the task bar is the application being restored.
+      if (m.WParam == pf::SIZE_MINIMIZED) {
+        minimized_ = true;
+      } else if (minimized_) {
+        minimized_ = false;
+        if (Application && Application->MainForm() == this && Application->OnRestore) {
+          TWinControl::WndProc(m);
+          Application->OnRestore(Application);
+          return;
+        }
+      }
+      break;
     default:
       break;
   }

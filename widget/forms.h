@@ -94,6 +94,7 @@ class TCustomForm : public TWinControl {
   int alphaBlendValue_ = 255;
   bool modal_ = false;
   bool placed_ = false;
+  bool minimized_ = false;
   TFormStyle formStyle_ = TFormStyle::fsNormal;
   TCanvas canvasForPaint_;
 

@@ -235,3 +235,26 @@ TEST_F(FormsTest, APopupMenuOpensOnTheControlAndRunsTheChosenItem) {
 
 }  // namespace
 }  // namespace wg
+
+namespace wg {
+namespace {
+
+TEST_F(FormsTest, BorderWidthKeepsAMarginAndRestoringTheMainFormRaisesTheRestoreEvent) {
+  form_->Show();
+  driver_->Settle();
+  const pf::Rect before = form_->ClientRect();
+  form_->SetBorderWidth(8);
+  EXPECT_EQ(form_->ClientRect().Width(), before.Width() - 16);
+  EXPECT_EQ(form_->ClientRect().Height(), before.Height() - 16);
+  int restores = 0;
+  app_->OnRestore = [&](TComponent*) { ++restores; };
+  pf::SendMessage(form_->WindowHandle(), pf::WM_SYSCOMMAND, pf::SC_MINIMIZE, 0);
+  EXPECT_TRUE(pf::IsIconic(form_->WindowHandle()));
+  EXPECT_EQ(restores, 0);
+  pf::SendMessage(form_->WindowHandle(), pf::WM_SYSCOMMAND, pf::SC_RESTORE, 0);
+  EXPECT_FALSE(pf::IsIconic(form_->WindowHandle()));
+  EXPECT_EQ(restores, 1);
+}
+
+}  // namespace
+}  // namespace wg
