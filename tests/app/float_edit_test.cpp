@@ -176,8 +176,8 @@ TEST_F(FloatEditTest, EnterChangesNothingAndPressesNoButton) {
   EXPECT_EQ(FocusName(), "edFeed");
 }
 
-TEST_F(FloatEditTest, ScriptStepsDriveTheFields) {
-  // A later settings change: the fields read and write the new separators from then on.
+TEST_F(FloatEditTest, ASettingsChangeTakesEffectInTheFields) {
+  // The fields read and write the new separators from the change on.
   pf::SetNumberFormat({",", "."});
   TabIntoFeed();
   driver_->Key('A', {pf::VK_CONTROL});
