@@ -172,7 +172,12 @@ void TComponent::RemoveComponent(TComponent* component) {
   component->owner_ = nullptr;
 }
 
-void Free(TComponent* component) { delete component; }
+void Free(TComponent* component) {
+  if (!component) return;
+  // Everything the component owns reports itself as being destroyed while the destructors run.
+  if (!component->IsDestroying()) component->BeforeDestruction();
+  delete component;
+}
 
 }  // namespace wg
 
