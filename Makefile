@@ -43,6 +43,7 @@ test-fast: build
 
 test-asan: build-asan
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  LSAN_OPTIONS=print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 
 test: test-asan test-fast
