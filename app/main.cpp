@@ -18,6 +18,9 @@ void PrintHelp() {
       "  --screenshot FILE      (with --headless) save the main window as it first appears as a PNG and exit\n"
       "  --script FILE          (with --headless) run the steps in FILE against the program and exit;\n"
       "                         the exit code is 1 at the first failed step\n"
+      "  --skins                print the names of the skins that can be had, sorted, one per line, and exit\n"
+      "  --extract-skin NAME DIR\n"
+      "                         write the stored skin NAME into the folder DIR as \"NAME extracted.asz\" and exit\n"
       "  --version              print the version and exit\n"
       "  --help                 print this help and exit\n"
       "  /acver                 show the skin engine's version before the main window");
@@ -40,6 +43,15 @@ int main(int argc, char** argv) {
     }
     if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--skins") {
+      options.listSkins = true;
+    } else if (arg == "--extract-skin" && i + 2 < argc) {
+      options.extract = true;
+      options.extractSkin = argv[++i];
+      options.extractDirectory = argv[++i];
+    } else if (arg == "--extract-skin") {
+      std::fputs("tornavel: --extract-skin needs a skin name and a folder\n", stderr);
+      return 2;
     } else if ((arg == "--screenshot" || arg == "--script") && i + 1 < argc) {
       (arg == "--screenshot" ? options.screenshot : options.script) = argv[++i];
     } else if (arg == "--screenshot" || arg == "--script") {

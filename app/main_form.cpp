@@ -2,6 +2,7 @@
 
 #include "app/calculation.h"
 #include "numedit/registration.h"
+#include "skin/data/skin_manager.h"
 #include "widget/registration.h"
 #include "widget/sysutils.h"
 
@@ -36,6 +37,7 @@ void TForm1::sButton2Click(wg::TComponent*) {
 void RegisterAppClasses() {
   wg::RegisterWidgetClasses();
   numedit::RegisterNumEditClasses();
+  skin::RegisterSkinDataClasses();
   wg::RegisterClass("TForm1", "TForm", [](wg::TComponent* owner) { return wg::Make<TForm1>(owner); });
   wg::RegisterClass("TForm2", "TForm", [](wg::TComponent* owner) { return wg::Make<TForm2>(owner); });
 }

@@ -15,6 +15,9 @@ struct StartOptions {
   bool headless = false;
   std::string screenshot;  // headless: save the main window and exit
   std::string script;      // headless: run these steps and exit
+  bool listSkins = false;  // print the names of the skins that can be had, one per line, and exit
+  bool extract = false;    // write the stored skin extractSkin into extractDirectory as a package file and exit
+  std::string extractSkin, extractDirectory;
   std::vector<std::string> arguments;
 };
 
