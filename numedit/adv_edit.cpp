@@ -109,7 +109,7 @@ void TAdvEdit::SetText(const std::string& value) {
   if (IsFloat()) {
     // One line only: a program that assigns several keeps the first.
     text = text.substr(0, text.find_first_of("\r\n"));
-    if (text.empty() && !allowNumericNullValue_) text = "0";
+    if (text.empty() && !allowNumericNullValue_) text.push_back('0');
     if (precision_ > 0 && !text.empty()) {
       const long double number = TextToFloatValue(text, DecimalSeparator(), ThousandSeparator());
       text = FormatFloatValue(number, precision_, DecimalSeparator());
@@ -270,7 +270,8 @@ void TAdvEdit::FilterFloatChar(char32_t& key) {
   if (c == ds && lo == prefixChars && GetText().empty() && !ReadOnly() &&
       (maxLength_ == 0 || static_cast<std::size_t>(maxLength_) >= text.size() + 2)) {
     key = 0;
-    ShowText("0" + DecimalSeparator());
+    std::string started(1, '0');
+    ShowText(started.append(DecimalSeparator()));
     Select(prefixChars + 2, prefixChars + 2);
     SetModified(true);
     return;

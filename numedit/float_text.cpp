@@ -96,7 +96,7 @@ std::string FormatFloatValue(long double value, int decimals, std::string_view d
       units = digits.substr(0, static_cast<std::size_t>(keep));
       if (digits[static_cast<std::size_t>(keep)] >= '5') Increment(units);
     } else if (keep == 0 && digits[0] >= '5') {
-      units = "1";
+      units.assign(1, '1');
     }
   }
   const std::size_t firstNonZero = units.find_first_not_of('0');
