@@ -26,28 +26,7 @@ fail() {
   exit 1
 }
 
-export LSAN_OPTIONS="suppressions=$here/lsan_suppressions.txt:fast_unwind_on_malloc=0:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-start_xvfb() {
-  local n i
-  for n in $(seq 141 190); do
-    if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -wr >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for i in $(seq 200); do
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      if DISPLAY=":$n" "$xscreen" ping 2>/dev/null; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      sleep 0.05
-    done
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-  done
-  return 1
-}
+source "$here/xvfb.sh"
 
 # The reference: the same click on the headless desktop, and where Calculate lies in the window.
 cat >"$work/ref.txt" <<STEPS
@@ -70,7 +49,7 @@ read -r _ feed_x feed_y < <(grep '^Form1.edFeed ' "$work/ref.out")
 
 command -v Xvfb >/dev/null || fail "Xvfb is not installed"
 command -v xdotool >/dev/null || fail "xdotool is not installed"
-start_xvfb || fail "no Xvfb display could be started"
+start_xvfb 141 190 || fail "no Xvfb display could be started"
 "$tornavel" >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
 wid=$(timeout 10 xdotool search --sync --name '^Tornavel$' | head -n1)

@@ -25,28 +25,7 @@ fail() {
   exit 1
 }
 
-export LSAN_OPTIONS="suppressions=$here/lsan_suppressions.txt:fast_unwind_on_malloc=0:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-start_xvfb() {
-  local n i
-  for n in $(seq 191 240); do
-    if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -wr >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for i in $(seq 200); do
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      if DISPLAY=":$n" "$xscreen" ping 2>/dev/null; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      sleep 0.05
-    done
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-  done
-  return 1
-}
+source "$here/xvfb.sh"
 
 # The reference: the same input on the headless desktop, with the letters left out, and where the field and
 # Calculate lie in the window.
@@ -70,7 +49,7 @@ read -r _ button_x button_y < <(grep '^Form1.sButton1 ' "$work/ref.out")
 
 command -v Xvfb >/dev/null || fail "Xvfb is not installed"
 command -v xdotool >/dev/null || fail "xdotool is not installed"
-start_xvfb || fail "no Xvfb display could be started"
+start_xvfb 191 240 || fail "no Xvfb display could be started"
 "$tornavel" >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
 wid=$(timeout 10 xdotool search --sync --name '^Tornavel$' | head -n1)

@@ -37,30 +37,7 @@ pass() {
   passed=$((passed + 1))
 }
 
-# SDL and Xlib keep some memory for the life of the process; only theirs is excused.
-export LSAN_OPTIONS="suppressions=$here/lsan_suppressions.txt:fast_unwind_on_malloc=0:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-start_xvfb() {
-  local n i
-  for n in $(seq 97 140); do
-    if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -wr >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    # Ready once a client connects; when another server took the number meanwhile, Xvfb ends and the next is tried.
-    for i in $(seq 200); do
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      if DISPLAY=":$n" "$xscreen" ping 2>/dev/null; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      sleep 0.05
-    done
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-  done
-  return 1
-}
+source "$here/xvfb.sh"
 
 start_probe() {
   : >"$work/probe.out"
@@ -117,7 +94,7 @@ steps="click,click,click,text:abc12,back,ctrl:b"
 # 3. The real window under Xvfb.
 command -v Xvfb >/dev/null || fail "Xvfb is not installed"
 command -v xdotool >/dev/null || fail "xdotool is not installed"
-start_xvfb || fail "no Xvfb display could be started"
+start_xvfb 97 140 || fail "no Xvfb display could be started"
 start_probe
 echo "memory: sdl_probe on $DISPLAY has $(grep VmRSS /proc/"$probe_pid"/status | tr -s ' \t' ' ')"
 wid=$(timeout 10 xdotool search --sync --name '^Tornavel SDL probe$' | head -n1)
