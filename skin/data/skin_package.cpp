@@ -17,6 +17,9 @@ namespace {
 constexpr std::int64_t kSmallestEntry = 4 + 4 + 8;
 // Deflate turns at most two bits into 258 bytes, so no stream unpacks to more than 1032 times its own length.
 constexpr std::int64_t kLargestInflateRatio = 1032;
+// Entries up to this size get their whole buffer at once (the sizes were already checked against what the
+// package could unpack to).
+constexpr std::int64_t kTrustedSize = 64 << 20;
 
 std::string EntryLabel(int index, int count, const std::string& name) {
   std::string label = "entry " + std::to_string(index + 1) + " of " + std::to_string(count);
@@ -34,8 +37,8 @@ std::int32_t ReadInt32(wg::TMemoryStream& stream, const char* field, const std::
 }
 
 // Unpacks one zlib stream that starts at the stream's position into exactly `size` bytes, and leaves the position
-// right after the stream's checksum. The output grows as data really arrives, so a size that the package claims
-// but does not hold never turns into one large allocation.
+// right after the stream's checksum. A claimed size larger than kTrustedSize is not allocated at once: the output
+// then grows as data really arrives.
 std::unique_ptr<wg::TMemoryStream> InflateEntry(wg::TMemoryStream& packed, std::int64_t size,
                                                 const std::string& entry) {
   const std::int64_t start = packed.Position();
@@ -47,7 +50,10 @@ std::unique_ptr<wg::TMemoryStream> InflateEntry(wg::TMemoryStream& packed, std::
     ~End() { inflateEnd(z); }
   } end{&z};
 
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(std::min<std::int64_t>(size, 65536 + left * 8)));
+  // A size this package could really unpack to is taken at its word, up to a limit; beyond that the output grows
+  // as data arrives.
+  const std::int64_t firstGuess = size <= kTrustedSize ? size : std::min<std::int64_t>(size, 65536 + left * 8);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(firstGuess));
   std::int64_t fedIn = 0;
   std::uint8_t spare = 0;  // receives the byte that would prove the stream longer than its size
   for (;;) {
