@@ -74,7 +74,10 @@ int RunSkinCommand(const StartOptions& options) {
   int result = 0;
   try {
     Program program(options);
-    skin::TsSkinManager* manager = skin::DefaultManager;
+    skin::TsSkinManager* manager = nullptr;
+    for (int i = 0; i < program.MainForm().ComponentCount() && !manager; ++i) {
+      manager = dynamic_cast<skin::TsSkinManager*>(program.MainForm().Components(i));
+    }
     if (!manager) {
       std::fputs("tornavel: the main window has no skin manager\n", stderr);
       result = 1;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -241,6 +243,43 @@ TEST_F(StoredSkinTest, CloseGlyphsTurnRedWhenHotAndDarkerWhenPressed) {
     EXPECT_GT(reds[2], width * height / 3) << key;
     EXPECT_GT(redness[1] / reds[1], redness[2] / reds[2]) << key;  // the pressed plate is the darker red
   }
+}
+
+// The command line's skin commands run the real start-up and print what they find.
+TEST_F(StoredSkinTest, TheCommandLineListsSkinsAndExtractsTheStoredOne) {
+  const fs::path skins = dataHome_ / "tornavel" / "Skins";
+  fs::create_directories(skins / "Brushed");
+  std::ofstream(skins / "Brushed" / "Options.dat") << "[GLOBALINFO]\r\nVERSION=7.00\r\n";
+  std::ofstream(skins / "Dark.asz") << "x";
+  std::ofstream(skins / "Ignored.ASZ") << "x";
+  StartOptions list;
+  list.exePath = "tornavel";
+  list.listSkins = true;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunProgram(list), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Aluminium (internal)\nBrushed\nDark\n");
+
+  const fs::path out = dataHome_ / "out";
+  fs::create_directories(out);
+  StartOptions extract;
+  extract.exePath = "tornavel";
+  extract.extract = true;
+  extract.extractSkin = "Aluminium (internal)";
+  extract.extractDirectory = out.string();
+  EXPECT_EQ(RunProgram(extract), 0);
+  std::ifstream written(out / "Aluminium (internal) extracted.asz", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, manager_->InternalSkins().Items(0)->PackedData().Bytes());  // byte for byte the stored Data
+
+  extract.extractSkin = "Steel";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram(extract), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tornavel: Skin does not exists.\n");
+  extract.extractSkin = "Aluminium (internal)";
+  extract.extractDirectory = (dataHome_ / "missing").string();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram(extract), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tornavel: Directory does not exists.\n");
 }
 
 }  // namespace
