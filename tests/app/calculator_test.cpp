@@ -3,6 +3,7 @@
 
 #include "app/calculation.h"
 #include "app/start_up.h"
+#include "program_fixture.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/backend/headless/ui_driver.h"
 #include "platform/edit.h"
@@ -37,33 +38,10 @@ TEST(Calculation, RaisesTheErrorOfTheFirstFailingStep) {
   }
 }
 
-class CalculatorTest : public ::testing::Test {
+class CalculatorTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    desktop_ = &pf::InstallHeadlessDesktop({1280, 800});
-    pf::SetNumberFormat({".", ","});
-    StartOptions options;
-    options.exePath = "/usr/bin/ROUGH.V2";
-    program_ = std::make_unique<Program>(options);
-    driver_ = std::make_unique<pf::UiDriver>(*desktop_);
-    program_->MainForm().Show();
-    driver_->Settle();
-  }
-  void TearDown() override {
-    program_.reset();
-    pf::PumpMessages();
-  }
+  CalculatorTest() { exePath_ = "/usr/bin/ROUGH.V2"; }
 
-  wg::TControl& Control(const char* name, wg::TComponent* form = nullptr) {
-    auto* c = dynamic_cast<wg::TControl*>((form ? form : &program_->MainForm())->FindComponent(name));
-    EXPECT_NE(c, nullptr) << name;
-    return *c;
-  }
-  void Click(wg::TControl& c) { driver_->Click(c.ClientToScreen({c.Width() / 2, c.Height() / 2})); }
-  std::string FocusName() {
-    auto* w = wg::TWinControl::FromHandle(pf::GetFocus());
-    return w ? w->Name() : "(none)";
-  }
   // Clicks Calculate and answers what the error box said ("caption | text"), or "" when none came.
   std::string CalculateExpectingBox() {
     std::string seen;
@@ -77,9 +55,6 @@ class CalculatorTest : public ::testing::Test {
     return seen;
   }
 
-  pf::HeadlessDesktop* desktop_ = nullptr;
-  std::unique_ptr<Program> program_;
-  std::unique_ptr<pf::UiDriver> driver_;
 };
 
 TEST_F(CalculatorTest, StartsWithTheDefaultsAndFocusOnCalculate) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/start_up.h"
+#include "program_fixture.h"
 #include "numedit/adv_edit.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/backend/headless/ui_driver.h"
@@ -18,23 +19,8 @@
 namespace app {
 namespace {
 
-class FloatEditTest : public ::testing::Test {
+class FloatEditTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    desktop_ = &pf::InstallHeadlessDesktop({1280, 800});
-    pf::SetNumberFormat({".", ","});
-    StartOptions options;
-    options.exePath = "/usr/bin/tornavel";
-    program_ = std::make_unique<Program>(options);
-    driver_ = std::make_unique<pf::UiDriver>(*desktop_);
-    program_->MainForm().Show();
-    driver_->Settle();
-  }
-  void TearDown() override {
-    program_.reset();
-    pf::PumpMessages();
-  }
-
   numedit::TAdvEdit& Field(const char* name) {
     auto* field = dynamic_cast<numedit::TAdvEdit*>(program_->MainForm().FindComponent(name));
     EXPECT_NE(field, nullptr) << name;
@@ -42,25 +28,13 @@ class FloatEditTest : public ::testing::Test {
   }
   numedit::TAdvEdit& Feed() { return Field("edFeed"); }
   numedit::TAdvEdit& Radius() { return Field("edCornerRad"); }
-  wg::TControl& Control(const char* name) {
-    return *dynamic_cast<wg::TControl*>(program_->MainForm().FindComponent(name));
-  }
-  void Click(wg::TControl& c) { driver_->Click(c.ClientToScreen({c.Width() / 2, c.Height() / 2})); }
   std::pair<int, int> Sel(numedit::TAdvEdit& f) { return {f.SelStart(), f.SelStart() + f.SelLength()}; }
-  std::string FocusName() {
-    auto* w = wg::TWinControl::FromHandle(pf::GetFocus());
-    return w ? w->Name() : "(none)";
-  }
   // Tab from Calculate, where the focus starts, into the feed field.
   void TabIntoFeed() {
     ASSERT_EQ(FocusName(), "sButton1");
     driver_->Key(pf::VK_TAB);
     ASSERT_EQ(FocusName(), "edFeed");
   }
-
-  pf::HeadlessDesktop* desktop_ = nullptr;
-  std::unique_ptr<Program> program_;
-  std::unique_ptr<pf::UiDriver> driver_;
 };
 
 TEST_F(FloatEditTest, TheFieldsCarryTheirSettings) {
