@@ -439,7 +439,6 @@ void ForgetWindow(Hwnd hwnd) {
         }
       }
     }
-    if (next) PostMessage(next, WM_NULL);  // wake the loop; activation below
     if (next) ActivateTopLevel(next, WA_ACTIVE);
   }
 }

@@ -118,21 +118,17 @@ void RaiseOwnedWindows(WindowData& owner) {
   }
 }
 
+// Each parent up the chain hears of a child coming or going, until a top-level window or one that asked not to.
 void SendParentNotify(WindowData& child, int event) {
   if (child.exStyle & WS_EX_NOPARENTNOTIFY) return;
-  Hwnd current = child.hwnd;
-  Hwnd parent = child.parent;
-  while (parent) {
-    WindowData* p = Find(parent);
-    if (!p) break;
-    SendMessage(parent, WM_PARENTNOTIFY, MakeWParam(event, static_cast<int>(Find(child.hwnd) ? child.id : 0)),
-                static_cast<LParam>(child.hwnd));
-    p = Find(parent);
+  const Hwnd hwnd = child.hwnd;
+  const WParam wParam = MakeWParam(event, static_cast<int>(child.id));
+  for (Hwnd parent = child.parent; parent;) {
+    SendMessage(parent, WM_PARENTNOTIFY, wParam, static_cast<LParam>(hwnd));
+    const WindowData* p = Find(parent);
     if (!p || IsTopLevel(*p) || (p->exStyle & WS_EX_NOPARENTNOTIFY)) break;
-    current = parent;
     parent = p->parent;
   }
-  (void)current;
 }
 
 void DestroyRecursive(Hwnd hwnd);
