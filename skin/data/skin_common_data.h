@@ -1,0 +1,107 @@
+#pragma once
+// Everything a loaded skin gives the painting code: the section records, the skin-wide values, the palette, the
+// outer effects, the master bitmap, the external images, the masks and the fixed indexes, with the lookups by
+// name. The skin manager owns one and runs its load between publishing a skin's options and announcing it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "skin/data/mask_data.h"
+#include "skin/data/section_data.h"
+#include "skin/data/skin_images.h"
+#include "widget/strings.h"
+
+namespace skin {
+
+class TsSkinManager;
+
+class TacSkinCommonData {
+ public:
+  explicit TacSkinCommonData(TsSkinManager* manager = nullptr);
+  TacSkinCommonData(const TacSkinCommonData&) = delete;
+  TacSkinCommonData& operator=(const TacSkinCommonData&) = delete;
+
+  // --- Settings the manager keeps; they take effect at the next load. ---
+  TsSkinManager* Manager = nullptr;
+  int HueOffset = 0;   // degrees
+  int Saturation = 0;  // percent, -100..100
+  int Brightness = 0;  // -100..100
+  // The application's extra sections, as the manager stores them (NormalizeCommonSections).
+  std::vector<std::string> CommonSections;
+  // Warns about skins newer than the engine; runs twice in a load as the manager's own check does. Defaults to
+  // CheckSkinVersion without skinning rules.
+  std::function<void(double version)> VersionCheck;
+
+  // --- The loaded skin. ---
+  TsSkinData CommonSkinData;
+  std::vector<TsGeneralData> gd;
+  TacOuterEffects oe;
+  TacPalette Palette{};
+  std::unique_ptr<pf::Bitmap> MasterBitmap;  // never null; empty without a master image
+  std::vector<TacExtFileData> ExtArray;
+  std::vector<TsMaskData> ma;
+  TConstantSkinData ConstData;
+
+  // The whole load in its order: masks, section records (which end with the re-tinting), fixed indexes.
+  // Raises wg::EConvertError when a fixed-position mask value holds no number.
+  void LoadSkin(const wg::TMemIniFile& options, const TacSkinImageSource& images);
+  void LoadAllMasks(const wg::TMemIniFile& options, const TacSkinImageSource& images);
+  void LoadAllGeneralData(const wg::TMemIniFile& options);
+  void InitMaskIndexes();
+  void InitConstantIndexes();
+  // Releases masks, images, the master bitmap and the section records.
+  void Clear();
+
+  // --- Lookups. All names compare exactly. ---
+  int GetSkinIndex(std::string_view skinSection) const { return FindSection(gd, skinSection); }
+  bool IsValidSkinIndex(int skinIndex) const { return skinIndex >= 0 && skinIndex < static_cast<int>(gd.size()); }
+  // Clears the list, then adds every section name in index order while a skin is active.
+  void GetSkinSections(wg::TStringList& sl) const;
+  bool IsValidImgIndex(int imageIndex) const { return imageIndex >= 0 && imageIndex < static_cast<int>(ma.size()); }
+
+  // By section index, then along the section's parents.
+  int GetMaskIndex(int skinIndex, std::string_view skinSection, std::string_view mask) const;
+  // By section name alone, no parents.
+  int GetMaskIndex(std::string_view skinSection, std::string_view mask) const;
+  int GetMaskIndex(int skinIndex, std::string_view mask) const;
+  int GetTextureIndex(int skinIndex, std::string_view skinSection, std::string_view propName) const;
+  int GetTextureIndex(int skinIndex, std::string_view propName) const;
+
+  // The slice widths to draw a border mask with: its own, else its BorderWidth, else a whole picture.
+  int MaskWidthLeft(int maskIndex) const;
+  int MaskWidthTop(int maskIndex) const;
+  int MaskWidthRight(int maskIndex) const;
+  int MaskWidthBottom(int maskIndex) const;
+
+  wg::TColor GetGlobalColor() const { return Palette[pcMainColor]; }
+  wg::TColor GetGlobalFontColor() const { return Palette[pcLabelText]; }
+  wg::TColor GetActiveEditColor() const { return Palette[pcEditBG]; }
+  wg::TColor GetActiveEditFontColor() const { return Palette[pcEditText]; }
+  wg::TColor GetHighLightColor(bool focused) const {
+    return Palette[focused ? pcSelectionBG_Focused : pcSelectionBG];
+  }
+  wg::TColor GetHighLightFontColor(bool focused) const {
+    return Palette[focused ? pcSelectionText_Focused : pcSelectionText];
+  }
+
+  // The image a mask is cut from: its own, or the master bitmap.
+  const pf::Bitmap& MaskSource(const TsMaskData& mask) const;
+
+ private:
+  void AddOptionMask(std::string_view section, int sectionIndex, std::string_view key, std::string_view upper);
+  void AddCommonSectionMasks();
+  void AddOuterEffectMasks(const wg::TMemIniFile& options);
+  std::shared_ptr<pf::Bitmap> ExternalImage(const std::string& fileName);
+  int ComputeCornerType(const TsMaskData& mask) const;
+  void ApplyTint();
+  void ShiftHueAll();
+  void ShiftSaturationAll();
+  void ShiftBrightnessAll();
+
+  const TacSkinImageSource* images_ = nullptr;  // only while the masks load
+};
+
+}  // namespace skin
