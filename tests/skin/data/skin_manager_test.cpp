@@ -269,6 +269,20 @@ TEST_F(SkinManagerTest, APackageFileWinsOverAFolderWhichWinsOverAStoredSkin) {
   EXPECT_EQ(manager_->SkinPath(), manager_->GetFullSkinDirectory() + "\\");
 }
 
+TEST_F(SkinManagerTest, ThePackageTestTakesARelativeDirectoryFromTheCurrentFolder) {
+  // "Rel/Tool.asz" exists under the current folder but not beside the executable: the package is found and
+  // read as written, while the folder for images and listings still comes from the executable's folder.
+  const fs::path before = fs::current_path();
+  fs::current_path(root_);
+  WriteFile(root_ / "Rel" / "Tool.asz", SkinPackage("8.50"));
+  manager_->SetSkinDirectory("Rel");
+  manager_->SetSkinName("Tool");
+  fs::current_path(before);
+  EXPECT_TRUE(manager_->SkinIsPacked());
+  EXPECT_EQ(manager_->SkinInfo(), "8.5");
+  EXPECT_EQ(manager_->SkinPath(), pf::ExecutableFolder() + "Rel\\");
+}
+
 TEST_F(SkinManagerTest, AFailedLoadKeepsThePreviousNameAndSaysWhy) {
   AddStored("Good", SkinPackage("8.00"));
   manager_->SetSkinName("Good");
