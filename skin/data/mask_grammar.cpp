@@ -121,10 +121,9 @@ MaskSpec ParseTextureMask(std::string_view upperValue) {
   m.ImageCount = 1;
   m.ImgType = TacImgType::itisaTexture;
   if (p.Length() > 26) {
+    // The name follows the sixth separator between fields; the leading "~" separates nothing.
     std::size_t at = 0;
-    for (int seen = 0; seen < 6 && at != std::string_view::npos; ++seen) {
-      at = upperValue.find('~', seen == 0 ? 0 : at + 1);
-    }
+    for (int seen = 0; seen < 6 && at != std::string_view::npos; ++seen) at = upperValue.find('~', at + 1);
     if (at != std::string_view::npos) spec.fileName = std::string(upperValue.substr(at + 1));
   }
   return spec;

@@ -131,7 +131,8 @@ void TacSkinCommonData::ShiftHueAll() {
 }
 
 void TacSkinCommonData::ShiftSaturationAll() {
-  const int amount = std::clamp(static_cast<int>(std::trunc(Saturation * 2.55)), -255, 255);
+  // In extended precision, as the skins were tinted: 100 gives exactly 255 there, 254 in doubles.
+  const int amount = std::clamp(static_cast<int>(std::trunc(Saturation * 2.55L)), -255, 255);
   auto pixelOp = [amount](std::uint32_t px) { return ShiftSaturation(amount, px); };
   auto colorOp = [&](wg::TColor c) { return ShiftColor(c, pixelOp); };
   ForEachPixel(*MasterBitmap, pixelOp, pf::CLR_KEY);

@@ -11,10 +11,16 @@ std::string MsgSkinVersionNotSupported() {
 
 bool CheckSkinVersion(double version, unsigned* skinningRules) {
   if (!(version > kNewestSupportedSkinVersion)) return false;
-  const bool hadRule = skinningRules && (*skinningRules & kRuleStdDialogs);
-  if (hadRule) *skinningRules &= ~kRuleStdDialogs;
+  // The rule comes back however the box ends.
+  struct RuleOff {
+    unsigned* rules;
+    bool had;
+    ~RuleOff() {
+      if (had) *rules |= kRuleStdDialogs;
+    }
+  } off{skinningRules, skinningRules && (*skinningRules & kRuleStdDialogs)};
+  if (off.had) *skinningRules &= ~kRuleStdDialogs;
   ShowSkinMessage(MsgSkinVersionNotSupported(), kWarningMessage);
-  if (hadRule) *skinningRules |= kRuleStdDialogs;
   return true;
 }
 
