@@ -48,6 +48,7 @@ TacSkinCommonData::TacSkinCommonData(TsSkinManager* manager)
 
 void TacSkinCommonData::Clear() {
   ma.clear();
+  MaskCounts = {};
   ExtArray.clear();
   MasterBitmap = pf::Bitmap::Create(0, 0, false);
   gd.clear();
@@ -136,6 +137,19 @@ void TacSkinCommonData::AddOptionMask(std::string_view section, int sectionIndex
       (grammar == MaskGrammar::ExternalImage && m.ImgType == TacImgType::itisaBorder)) {
     m.CornerType = ComputeCornerType(m);
   }
+  switch (grammar) {
+    case MaskGrammar::Borders:
+      ++MaskCounts.Borders;
+      break;
+    case MaskGrammar::Image:
+      ++MaskCounts.Images;
+      break;
+    case MaskGrammar::ExternalImage:
+      ++MaskCounts.ExternalImages;
+      break;
+    default:
+      ++MaskCounts.Textures;
+  }
   ma.push_back(std::move(m));
 }
 
@@ -179,6 +193,7 @@ void TacSkinCommonData::AddCommonSectionMasks() {
       // These masks belong to no section of the skin: an index of 0 would hand them to whatever section is
       // first when its own mask of that name is missing.
       m.SkinIndex = -1;
+      ++MaskCounts.CommonSections;
       ma.push_back(std::move(m));
     }
   }
@@ -372,6 +387,7 @@ void TacSkinCommonData::AddOuterEffectMasks(const wg::TMemIniFile& options) {
     m.SkinIndex = globalIndex;
     m.Manager = Manager;
     e.Mask = static_cast<int>(ma.size());
+    ++MaskCounts.OuterEffects;
     ma.push_back(std::move(m));
   }
 }

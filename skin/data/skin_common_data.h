@@ -18,6 +18,17 @@ namespace skin {
 
 class TsSkinManager;
 
+// How many masks of each kind the last load made.
+struct TacMaskCounts {
+  int Borders = 0;         // "^"
+  int Images = 0;          // "@"
+  int Textures = 0;        // "~" and whole image files
+  int ExternalImages = 0;  // "!"
+  int CommonSections = 0;  // bitmaps named by the application's extra sections
+  int OuterEffects = 0;
+  int FromOptions() const { return Borders + Images + Textures + ExternalImages; }
+};
+
 class TacSkinCommonData {
  public:
   explicit TacSkinCommonData(TsSkinManager* manager = nullptr);
@@ -44,6 +55,7 @@ class TacSkinCommonData {
   std::vector<TacExtFileData> ExtArray;
   std::vector<TsMaskData> ma;
   TConstantSkinData ConstData;
+  TacMaskCounts MaskCounts;
 
   // The whole load in its order: masks, section records (which end with the re-tinting), fixed indexes.
   // Raises wg::EConvertError when a fixed-position mask value holds no number.
