@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "app/skin_info.h"
 #include "app/start_up.h"
 
 namespace {
@@ -19,6 +20,8 @@ void PrintHelp() {
       "  --script FILE          (with --headless) run the steps in FILE against the program and exit;\n"
       "                         the exit code is 1 at the first failed step\n"
       "  --skins                print the names of the skins that can be had, sorted, one per line, and exit\n"
+      "  --skin-info [NAME]     load the skin NAME (the main window's own when left out) and print its sections\n"
+      "                         with their indexes, its masks by kind and its palette, and exit\n"
       "  --extract-skin NAME DIR\n"
       "                         write the stored skin NAME into the folder DIR as \"NAME extracted.asz\" and exit\n"
       "  --version              print the version and exit\n"
@@ -31,6 +34,8 @@ void PrintHelp() {
 int main(int argc, char** argv) {
   app::StartOptions options;
   options.exePath = argc > 0 ? argv[0] : "tornavel";
+  bool skinInfo = false;
+  std::string skinInfoName;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -43,6 +48,9 @@ int main(int argc, char** argv) {
     }
     if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--skin-info") {
+      skinInfo = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-' && argv[i + 1][0] != '/') skinInfoName = argv[++i];
     } else if (arg == "--skins") {
       options.listSkins = true;
     } else if (arg == "--extract-skin" && i + 2 < argc) {
@@ -66,5 +74,6 @@ int main(int argc, char** argv) {
     std::fputs("tornavel: --screenshot and --script run on the headless desktop: add --headless\n", stderr);
     return 2;
   }
+  if (skinInfo) return app::RunSkinInfo(options, skinInfoName);
   return app::RunProgram(options);
 }
