@@ -119,6 +119,7 @@ class BmpDecoder {
     // Run-length images are always stored bottom-up.
     if (topDown_ && (h_.compression == kBiRle8 || h_.compression == kBiRle4)) return result;
     width_ = static_cast<int>(h_.width);
+    for (int i = 0; i < 4; ++i) channels_[i] = Channel(h_.masks[i]);
     height_ = static_cast<int>(height);
     if (h_.bits <= 8 && !ReadPalette(afterHeader)) return result;
     if (h_.compression == kBiRgb || h_.compression == kBiBitfields) {
@@ -174,44 +175,55 @@ class BmpDecoder {
   }
 
   bool ReadRows(std::size_t rowBytes) {
-    const Channel red(h_.masks[0]), green(h_.masks[1]), blue(h_.masks[2]), alpha(h_.masks[3]);
     for (int y = 0; y < height_; ++y) {
       const std::uint8_t* src = data_ + offset_ + rowBytes * static_cast<std::size_t>(y);
-      std::uint32_t* dst = bitmap_->Row(ImageRow(y));
-      for (int x = 0; x < width_; ++x) {
-        std::uint32_t pixel = 0;
-        switch (h_.bits) {
-          case 1:
-            if (!Indexed((src[x >> 3] >> (7 - (x & 7))) & 1, pixel)) return false;
-            break;
-          case 4:
-            if (!Indexed((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF, pixel)) return false;
-            break;
-          case 8:
-            if (!Indexed(src[x], pixel)) return false;
-            break;
-          case 16: {
-            const std::uint32_t v = Le16(src + 2 * x);
-            pixel = blue.Get(v) | (green.Get(v) << 8) | (red.Get(v) << 16) | (alpha.Get(v) << 24);
-            break;
-          }
-          case 24:
-            pixel = src[3 * x] | (src[3 * x + 1] << 8) | (src[3 * x + 2] << 16);
-            break;
-          default: {
-            const std::uint32_t v = Le32(src + 4 * x);
-            if (h_.compression == kBiBitfields) {
-              const std::uint32_t a = h_.hasAlphaMask ? alpha.Get(v) : v >> 24;
-              pixel = blue.Get(v) | (green.Get(v) << 8) | (red.Get(v) << 16) | (a << 24);
-            } else {
-              pixel = v;
-            }
-          }
-        }
-        dst[x] = pixel;
-      }
+      if (!ReadRow(src, bitmap_->Row(ImageRow(y)))) return false;
     }
     return true;
+  }
+
+  // One stored row; each depth has its own loop, the common ones without a branch per pixel.
+  bool ReadRow(const std::uint8_t* src, std::uint32_t* dst) const {
+    const int w = width_;
+    switch (h_.bits) {
+      case 1:
+        for (int x = 0; x < w; ++x) {
+          if (!Indexed((src[x >> 3] >> (7 - (x & 7))) & 1, dst[x])) return false;
+        }
+        return true;
+      case 4:
+        for (int x = 0; x < w; ++x) {
+          if (!Indexed((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF, dst[x])) return false;
+        }
+        return true;
+      case 8:
+        for (int x = 0; x < w; ++x) {
+          if (!Indexed(src[x], dst[x])) return false;
+        }
+        return true;
+      case 24:
+        for (int x = 0; x < w; ++x, src += 3) {
+          dst[x] = static_cast<std::uint32_t>(src[0]) | (static_cast<std::uint32_t>(src[1]) << 8) |
+                   (static_cast<std::uint32_t>(src[2]) << 16);
+        }
+        return true;
+      case 16:
+      case 32:
+        if (h_.bits == 32 && h_.compression == kBiRgb) {
+          for (int x = 0; x < w; ++x) dst[x] = Le32(src + 4 * x);
+          return true;
+        }
+        for (int x = 0; x < w; ++x) dst[x] = Masked(h_.bits == 16 ? Le16(src + 2 * x) : Le32(src + 4 * x));
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // A pixel described by bit masks; 32-bit images without an alpha mask keep their top byte as alpha.
+  std::uint32_t Masked(std::uint32_t v) const {
+    const std::uint32_t a = h_.hasAlphaMask || h_.bits == 16 ? channels_[3].Get(v) : v >> 24;
+    return channels_[2].Get(v) | (channels_[1].Get(v) << 8) | (channels_[0].Get(v) << 16) | (a << 24);
   }
 
   // Runs of 8- or 4-bit indexes. Every run and every absolute block must stay inside its row and the image;
@@ -269,6 +281,7 @@ class BmpDecoder {
   bool topDown_ = false;
   int width_ = 0, height_ = 0;
   std::vector<std::uint32_t> palette_;
+  std::array<Channel, 4> channels_{Channel(0), Channel(0), Channel(0), Channel(0)};
   std::unique_ptr<pf::Bitmap> bitmap_;
 };
 

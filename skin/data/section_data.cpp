@@ -55,36 +55,6 @@ wg::TColor ToRgb(wg::TColor value) {
 
 wg::TColor SysRgb(int index) { return ToRgb(static_cast<wg::TColor>(pf::SysColorValue(index))); }
 
-// A section's parent, when it names one that the chain has not visited yet.
-const std::string* NextParent(const wg::TMemIniFile& options, std::string_view section, std::string& parent,
-                              std::vector<std::string>& visited) {
-  parent = options.ReadString(section, kParentKey, std::string(kAbsentText));
-  if (parent.empty() || parent == kAbsentText || parent == section) return nullptr;
-  if (std::find(visited.begin(), visited.end(), parent) != visited.end()) return nullptr;
-  return &parent;
-}
-
-int InheritedInteger(const wg::TMemIniFile& options, std::string_view section, std::string_view key,
-                     std::vector<std::string>& visited) {
-  const int v = options.ReadInteger(section, key, kAbsent);
-  if (v != kAbsent) return v;
-  std::string parent;
-  if (!NextParent(options, section, parent, visited)) return kAbsent;
-  visited.emplace_back(section);
-  const int inherited = InheritedInteger(options, parent, key, visited);
-  return inherited == kAbsent ? kAbsent : ToRgb(inherited);
-}
-
-std::string InheritedText(const wg::TMemIniFile& options, std::string_view section, std::string_view key,
-                          std::vector<std::string>& visited) {
-  std::string text = options.ReadString(section, key, std::string(kAbsentText));
-  if (text != kAbsentText) return text;
-  std::string parent;
-  if (!NextParent(options, section, parent, visited)) return text;
-  visited.emplace_back(section);
-  return InheritedText(options, parent, key, visited);
-}
-
 // Fewer than three characters is no gradient; anything longer goes to the gradient parser.
 void SetGradient(TsGenState& state, const std::string& text) {
   if (pf::CharCount(text) < 3) {
@@ -95,7 +65,7 @@ void SetGradient(TsGenState& state, const std::string& text) {
   }
 }
 
-TsGenState ReadState(const TsInheritedReader& read, std::string_view section, const StateKeys& keys) {
+TsGenState ReadState(const TsInheritedReader& read, int section, const StateKeys& keys) {
   const TsGenState& d = DefaultGenState();
   TsGenState s = d;
   s.GlowSize = read.Integer(section, keys.glowSize, d.GlowSize);
@@ -185,42 +155,92 @@ const TsGenState& DefaultGenState() {
   return kDefault;
 }
 
-int TsInheritedReader::Integer(std::string_view section, std::string_view key, int fallback, int limit) const {
-  std::vector<std::string> visited;
-  int v = options_.ReadInteger(section, key, kAbsent);
-  if (v == kAbsent) {
-    std::string parent;
-    int inherited = kAbsent;
-    if (NextParent(options_, section, parent, visited)) {
-      visited.emplace_back(section);
-      inherited = InheritedInteger(options_, parent, key, visited);
+TsInheritedReader::TsInheritedReader(const TsOptionsView& options) : options_(options) {
+  const auto& sections = options.Sections();
+  chains_.resize(sections.size());
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    std::vector<int>& chain = chains_[i];
+    int current = static_cast<int>(i);
+    while (true) {
+      const std::string* parent = Own(current, kParentKey);
+      if (!parent || parent->empty() || *parent == kAbsentText) break;
+      const int next = options.SectionIndex(*parent);
+      if (next < 0 || next == static_cast<int>(i) ||
+          std::find(chain.begin(), chain.end(), next) != chain.end()) {
+        break;
+      }
+      chain.push_back(next);
+      current = next;
     }
-    v = inherited == kAbsent ? fallback : ToRgb(inherited);
+  }
+}
+
+const std::string* TsInheritedReader::Own(int section, std::string_view key) const {
+  const auto& index = options_.Sections()[static_cast<std::size_t>(section)].index;
+  const auto it = index.find(key);
+  return it == index.end() ? nullptr : it->second;
+}
+
+int TsInheritedReader::Integer(int section, std::string_view key, int fallback, int limit) const {
+  auto valueIn = [&](int s) {
+    const std::string* text = Own(s, key);
+    return text ? wg::ParseIniInteger(*text).value_or(kAbsent) : kAbsent;
+  };
+  int v = section < 0 ? kAbsent : valueIn(section);
+  if (v == kAbsent) {
+    v = fallback;
+    if (section >= 0) {
+      for (int parent : chains_[static_cast<std::size_t>(section)]) {
+        const int inherited = valueIn(parent);
+        if (inherited != kAbsent) {
+          v = ToRgb(inherited);
+          break;
+        }
+      }
+    }
   }
   return std::min(v, limit);
 }
 
-std::string TsInheritedReader::Text(std::string_view section, std::string_view key,
-                                    const std::string& fallback) const {
-  std::vector<std::string> visited;
-  std::string text = InheritedText(options_, section, key, visited);
-  return text == kAbsentText ? fallback : text;
+std::string TsInheritedReader::Text(int section, std::string_view key, const std::string& fallback) const {
+  if (section < 0) return fallback;
+  auto present = [&](int s) {
+    const std::string* text = Own(s, key);
+    return text && *text != kAbsentText ? text : nullptr;
+  };
+  if (const std::string* own = present(section)) return *own;
+  for (int parent : chains_[static_cast<std::size_t>(section)]) {
+    if (const std::string* text = present(parent)) return *text;
+  }
+  return fallback;
 }
 
-bool TsInheritedReader::Boolean(std::string_view section, std::string_view key, bool fallback) const {
-  std::vector<std::string> visited;
-  const std::string text = InheritedText(options_, section, key, visited);
+bool TsInheritedReader::Boolean(int section, std::string_view key, bool fallback) const {
+  const std::string text = Text(section, key, std::string(kAbsentText));
   if (text == kAbsentText) return fallback;
   return text == "TRUE" || text == "1";
 }
 
-double ReadSkinVersion(const wg::TMemIniFile& options) {
+int TsInheritedReader::Integer(std::string_view section, std::string_view key, int fallback, int limit) const {
+  return Integer(options_.SectionIndex(section), key, fallback, limit);
+}
+
+bool TsInheritedReader::Boolean(std::string_view section, std::string_view key, bool fallback) const {
+  return Boolean(options_.SectionIndex(section), key, fallback);
+}
+
+std::string TsInheritedReader::Text(std::string_view section, std::string_view key,
+                                    const std::string& fallback) const {
+  return Text(options_.SectionIndex(section), key, fallback);
+}
+
+double ReadSkinVersion(const TsOptionsView& options) {
   long double version = 0;
   if (!wg::TextToFloat(options.ReadString(kGlobalInfo, "VERSION", ""), &version, ".")) return 0;
   return static_cast<double>(version);
 }
 
-TsSkinData ReadSkinData(const wg::TMemIniFile& options, int frameWidth) {
+TsSkinData ReadSkinData(const TsOptionsView& options, int frameWidth) {
   auto read = [&](std::string_view key, int fallback) { return options.ReadInteger(kGlobalInfo, key, fallback); };
   TsSkinData d;
   d.Version = ReadSkinVersion(options);
@@ -263,7 +283,7 @@ TsSkinData ReadSkinData(const wg::TMemIniFile& options, int frameWidth) {
   return d;
 }
 
-TacOuterEffects ReadOuterEffects(const wg::TMemIniFile& options) {
+TacOuterEffects ReadOuterEffects(const TsOptionsView& options) {
   struct Defaults {
     const char* prefix;
     wg::TColor colorL, colorT, colorR, colorB;
@@ -297,13 +317,14 @@ TacOuterEffects ReadOuterEffects(const wg::TMemIniFile& options) {
   return oe;
 }
 
-std::vector<TsGeneralData> ReadSectionRecords(const wg::TMemIniFile& options) {
+std::vector<TsGeneralData> ReadSectionRecords(const TsOptionsView& options) {
   const TsInheritedReader read(options);
   std::vector<TsGeneralData> gd;
-  for (const std::string& s : options.ReadSections()) {
+  const auto& sections = options.Sections();
+  for (int s = 0; s < static_cast<int>(sections.size()); ++s) {
     TsGeneralData r;
-    r.ClassName = s;
-    r.ParentClass = options.ReadString(s, kParentKey, "");
+    r.ClassName = sections[static_cast<std::size_t>(s)].name;
+    r.ParentClass = options.ReadString(r.ClassName, kParentKey, "");
     r.ReservedBoolean = read.Boolean(s, "RESERVEDBOOLEAN", false);
     r.GiveOwnFont = read.Boolean(s, "GIVEOWNFONT", false);
     r.GlowCount = read.Integer(s, "GLOW", 0, 255);
@@ -376,7 +397,7 @@ void AddCommonSections(std::vector<TsGeneralData>& gd, const std::vector<std::st
   }
 }
 
-TacPalette ReadPalette(const wg::TMemIniFile& options, const std::vector<TsGeneralData>& gd) {
+TacPalette ReadPalette(const TsOptionsView& options, const std::vector<TsGeneralData>& gd) {
   auto global = [&](std::string_view key, wg::TColor fallback) {
     return options.ReadInteger(kGlobalInfo, key, fallback);
   };

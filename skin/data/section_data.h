@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "skin/data/options_view.h"
 #include "skin/render/gradient.h"
 #include "widget/graphics.h"
 #include "widget/strings.h"
@@ -141,24 +142,32 @@ const TsGenState& DefaultGenState();
 // ends there.
 class TsInheritedReader {
  public:
-  explicit TsInheritedReader(const wg::TMemIniFile& options) : options_(options) {}
+  explicit TsInheritedReader(const TsOptionsView& options);
   int Integer(std::string_view section, std::string_view key, int fallback, int limit = INT_MAX) const;
   bool Boolean(std::string_view section, std::string_view key, bool fallback) const;
   std::string Text(std::string_view section, std::string_view key, const std::string& fallback) const;
+  // The same by the section's position among the options' sections.
+  int Integer(int section, std::string_view key, int fallback, int limit = INT_MAX) const;
+  bool Boolean(int section, std::string_view key, bool fallback) const;
+  std::string Text(int section, std::string_view key, const std::string& fallback) const;
 
  private:
-  const wg::TMemIniFile& options_;
+  const std::string* Own(int section, std::string_view key) const;
+  const TsOptionsView& options_;
+  // For each section the sections its values come from, nearest first: each parent once, the chain ending at a
+  // parent that is missing, empty, the section itself or one already on the chain.
+  std::vector<std::vector<int>> chains_;
 };
 
 // The skin-wide values of "GLOBALINFO" (read plainly), with `frameWidth` as the default content offset.
-TsSkinData ReadSkinData(const wg::TMemIniFile& options, int frameWidth);
+TsSkinData ReadSkinData(const TsOptionsView& options, int frameWidth);
 // The "VERSION" number, read with "." as its decimal separator whatever the user's settings; 0 when unreadable.
-double ReadSkinVersion(const wg::TMemIniFile& options);
+double ReadSkinVersion(const TsOptionsView& options);
 // Both outer-effect records without their masks (Mask stays -1).
-TacOuterEffects ReadOuterEffects(const wg::TMemIniFile& options);
+TacOuterEffects ReadOuterEffects(const TsOptionsView& options);
 
 // One record per section of the options, in their order. Texture and mask indexes are left for the masks.
-std::vector<TsGeneralData> ReadSectionRecords(const wg::TMemIniFile& options);
+std::vector<TsGeneralData> ReadSectionRecords(const TsOptionsView& options);
 
 // The application's extra sections, lines as stored by the manager: a section already in the skin is left alone;
 // a new one starts from its parent's record (or the defaults) and takes its own values on top.
@@ -170,7 +179,7 @@ std::vector<std::string> NormalizeCommonSections(const std::vector<std::string>&
 int FindSection(const std::vector<TsGeneralData>& gd, std::string_view name);
 
 // The palette from "GLOBALINFO" and the records of "EDIT", "SELECTION" and "MENUITEM".
-TacPalette ReadPalette(const wg::TMemIniFile& options, const std::vector<TsGeneralData>& gd);
+TacPalette ReadPalette(const TsOptionsView& options, const std::vector<TsGeneralData>& gd);
 
 // Appends the "TRANSPARENT" section when the skin has none.
 void AddTransparentSection(std::vector<TsGeneralData>& gd, const TacPalette& palette);

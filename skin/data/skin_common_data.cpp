@@ -48,13 +48,15 @@ TacSkinCommonData::TacSkinCommonData(TsSkinManager* manager)
 
 void TacSkinCommonData::Clear() {
   ma.clear();
+  lookup_ = {};
   MaskCounts = {};
   ExtArray.clear();
   MasterBitmap = pf::Bitmap::Create(0, 0, false);
   gd.clear();
 }
 
-void TacSkinCommonData::LoadSkin(const wg::TMemIniFile& options, const TacSkinImageSource& images) {
+void TacSkinCommonData::LoadSkin(const wg::TMemIniFile& store, const TacSkinImageSource& images) {
+  const TsOptionsView options(store);
   LoadAllMasks(options, images);
   LoadAllGeneralData(options);
   InitConstantIndexes();
@@ -62,7 +64,7 @@ void TacSkinCommonData::LoadSkin(const wg::TMemIniFile& options, const TacSkinIm
 
 // --- Masks ---
 
-void TacSkinCommonData::LoadAllMasks(const wg::TMemIniFile& options, const TacSkinImageSource& images) {
+void TacSkinCommonData::LoadAllMasks(const TsOptionsView& options, const TacSkinImageSource& images) {
   Clear();
   CommonSkinData.Version = ReadSkinVersion(options);
   CommonSkinData.SkinPath = images.SkinPath();
@@ -81,18 +83,20 @@ void TacSkinCommonData::LoadAllMasks(const wg::TMemIniFile& options, const TacSk
     if (master) MasterBitmap = std::move(master);
   }
 
-  const std::vector<std::string> sections = options.ReadSections();
+  const auto& sections = options.Sections();
   for (std::size_t i = 0; i < sections.size(); ++i) {
-    const std::string& section = sections[i];
-    const bool global = section == kGlobalInfo;
-    for (const std::string& key : options.ReadSection(section)) {
+    const TsOptionsView::Section& section = sections[i];
+    const bool global = section.name == kGlobalInfo;
+    for (const auto& [key, written] : section.values) {
       if (global && key == "MASTERBITMAP") continue;
-      const std::string upper = Upper(options.ReadString(section, key, ""));
+      // A key written twice has the value of its first line, as the store reads it.
+      const std::string upper = Upper(*section.index.at(key));
       if (upper.empty()) continue;
-      AddOptionMask(section, static_cast<int>(i), key, upper);
+      AddOptionMask(section.name, static_cast<int>(i), key, upper);
     }
   }
   AddCommonSectionMasks();
+  IndexMasks();
 }
 
 void TacSkinCommonData::AddOptionMask(std::string_view section, int sectionIndex, std::string_view key,
@@ -263,6 +267,44 @@ int TacSkinCommonData::MaskWidthBottom(int i) const {
 
 // --- Lookups ---
 
+void TacSkinCommonData::IndexMasks() {
+  lookup_ = {};
+  for (std::size_t i = 0; i < ma.size(); ++i) {
+    const TsMaskData& m = ma[i];
+    const int index = static_cast<int>(i);
+    const bool texture = m.ImgType == TacImgType::itisaTexture;
+    if (m.SkinIndex >= 0) {
+      const auto at = static_cast<std::size_t>(m.SkinIndex);
+      if (lookup_.bySkinIndex.size() <= at) {
+        lookup_.bySkinIndex.resize(at + 1);
+        lookup_.texturesBySkinIndex.resize(at + 1);
+      }
+      lookup_.bySkinIndex[at].emplace(m.PropertyName, index);
+      if (texture) lookup_.texturesBySkinIndex[at].emplace(m.PropertyName, index);
+    }
+    lookup_.byClass[m.ClassName].emplace(m.PropertyName, index);
+    if (texture) lookup_.texturesByClass[m.ClassName].emplace(m.PropertyName, index);
+  }
+  lookup_.count = ma.size();
+}
+
+int TacSkinCommonData::Lookup(const NameMap* map, std::string_view name) {
+  if (!map) return -1;
+  const auto it = map->find(name);
+  return it == map->end() ? -1 : it->second;
+}
+
+const TacSkinCommonData::NameMap* TacSkinCommonData::BySkinIndex(const std::vector<NameMap>& maps,
+                                                                  int skinIndex) const {
+  if (skinIndex < 0 || static_cast<std::size_t>(skinIndex) >= maps.size()) return nullptr;
+  return &maps[static_cast<std::size_t>(skinIndex)];
+}
+
+const TacSkinCommonData::NameMap* TacSkinCommonData::ByClass(const ClassMap& maps, std::string_view className) {
+  const auto it = maps.find(className);
+  return it == maps.end() ? nullptr : &it->second;
+}
+
 void TacSkinCommonData::GetSkinSections(wg::TStringList& sl) const {
   sl.Clear();
   if (!CommonSkinData.Active) return;
@@ -273,8 +315,13 @@ int TacSkinCommonData::GetMaskIndex(int skinIndex, std::string_view skinSection,
   std::string section(skinSection);
   // A chain of parents visits each section at most once, so a loop among them ends.
   for (std::size_t step = 0; step <= gd.size() && skinIndex >= 0; ++step) {
-    for (std::size_t i = 0; i < ma.size(); ++i) {
-      if (ma[i].SkinIndex == skinIndex && ma[i].PropertyName == mask) return static_cast<int>(i);
+    if (Indexed()) {
+      const int found = Lookup(BySkinIndex(lookup_.bySkinIndex, skinIndex), mask);
+      if (found >= 0) return found;
+    } else {
+      for (std::size_t i = 0; i < ma.size(); ++i) {
+        if (ma[i].SkinIndex == skinIndex && ma[i].PropertyName == mask) return static_cast<int>(i);
+      }
     }
     if (!IsValidSkinIndex(skinIndex)) return -1;
     const std::string& parent = gd[skinIndex].ParentClass;
@@ -287,6 +334,7 @@ int TacSkinCommonData::GetMaskIndex(int skinIndex, std::string_view skinSection,
 
 int TacSkinCommonData::GetMaskIndex(std::string_view skinSection, std::string_view mask) const {
   if (skinSection.empty()) return -1;
+  if (Indexed()) return Lookup(ByClass(lookup_.byClass, skinSection), mask);
   for (std::size_t i = 0; i < ma.size(); ++i) {
     if (ma[i].ClassName == skinSection && ma[i].PropertyName == mask) return static_cast<int>(i);
   }
@@ -302,10 +350,15 @@ int TacSkinCommonData::GetTextureIndex(int skinIndex, std::string_view skinSecti
                                        std::string_view propName) const {
   std::string section(skinSection);
   for (std::size_t step = 0; step <= gd.size(); ++step) {
-    for (std::size_t i = 0; i < ma.size(); ++i) {
-      const TsMaskData& m = ma[i];
-      if (m.ImgType == TacImgType::itisaTexture && m.PropertyName == propName && m.ClassName == section) {
-        return static_cast<int>(i);
+    if (Indexed()) {
+      const int found = Lookup(ByClass(lookup_.texturesByClass, section), propName);
+      if (found >= 0) return found;
+    } else {
+      for (std::size_t i = 0; i < ma.size(); ++i) {
+        const TsMaskData& m = ma[i];
+        if (m.ImgType == TacImgType::itisaTexture && m.PropertyName == propName && m.ClassName == section) {
+          return static_cast<int>(i);
+        }
       }
     }
     if (!IsValidSkinIndex(skinIndex)) return -1;
@@ -319,10 +372,15 @@ int TacSkinCommonData::GetTextureIndex(int skinIndex, std::string_view skinSecti
 
 int TacSkinCommonData::GetTextureIndex(int skinIndex, std::string_view propName) const {
   for (std::size_t step = 0; step <= gd.size() && skinIndex >= 0; ++step) {
-    for (std::size_t i = 0; i < ma.size(); ++i) {
-      const TsMaskData& m = ma[i];
-      if (m.ImgType == TacImgType::itisaTexture && m.SkinIndex == skinIndex && m.PropertyName == propName) {
-        return static_cast<int>(i);
+    if (Indexed()) {
+      const int found = Lookup(BySkinIndex(lookup_.texturesBySkinIndex, skinIndex), propName);
+      if (found >= 0) return found;
+    } else {
+      for (std::size_t i = 0; i < ma.size(); ++i) {
+        const TsMaskData& m = ma[i];
+        if (m.ImgType == TacImgType::itisaTexture && m.SkinIndex == skinIndex && m.PropertyName == propName) {
+          return static_cast<int>(i);
+        }
       }
     }
     if (!IsValidSkinIndex(skinIndex)) return -1;
@@ -335,7 +393,7 @@ int TacSkinCommonData::GetTextureIndex(int skinIndex, std::string_view propName)
 
 // --- Section records ---
 
-void TacSkinCommonData::LoadAllGeneralData(const wg::TMemIniFile& options) {
+void TacSkinCommonData::LoadAllGeneralData(const TsOptionsView& options) {
   const std::string skinPath = CommonSkinData.SkinPath;
   const bool active = CommonSkinData.Active;
   CommonSkinData = ReadSkinData(options, pf::GetSystemMetrics(pf::SM_CXFRAME));
@@ -353,10 +411,8 @@ void TacSkinCommonData::LoadAllGeneralData(const wg::TMemIniFile& options) {
   ApplyTint();
 }
 
-void TacSkinCommonData::AddOuterEffectMasks(const wg::TMemIniFile& options) {
-  const std::vector<std::string> sections = options.ReadSections();
-  const auto global = std::find(sections.begin(), sections.end(), kGlobalInfo);
-  const int globalIndex = global == sections.end() ? -1 : static_cast<int>(global - sections.begin());
+void TacSkinCommonData::AddOuterEffectMasks(const TsOptionsView& options) {
+  const int globalIndex = options.SectionIndex(kGlobalInfo);
   // The shadow's mask comes first, then the light outline's.
   for (int i : {1, 0}) {
     TacOutEffData& e = oe[i];
@@ -390,6 +446,7 @@ void TacSkinCommonData::AddOuterEffectMasks(const wg::TMemIniFile& options) {
     ++MaskCounts.OuterEffects;
     ma.push_back(std::move(m));
   }
+  IndexMasks();
 }
 
 void TacSkinCommonData::InitMaskIndexes() {

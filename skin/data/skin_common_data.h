@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -60,8 +61,8 @@ class TacSkinCommonData {
   // The whole load in its order: masks, section records (which end with the re-tinting), fixed indexes.
   // Raises wg::EConvertError when a fixed-position mask value holds no number.
   void LoadSkin(const wg::TMemIniFile& options, const TacSkinImageSource& images);
-  void LoadAllMasks(const wg::TMemIniFile& options, const TacSkinImageSource& images);
-  void LoadAllGeneralData(const wg::TMemIniFile& options);
+  void LoadAllMasks(const TsOptionsView& options, const TacSkinImageSource& images);
+  void LoadAllGeneralData(const TsOptionsView& options);
   void InitMaskIndexes();
   void InitConstantIndexes();
   // Releases masks, images, the master bitmap and the section records.
@@ -103,9 +104,28 @@ class TacSkinCommonData {
   const pf::Bitmap& MaskSource(const TsMaskData& mask) const;
 
  private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // Property name -> the first mask of that name.
+  using NameMap = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+  using ClassMap = std::unordered_map<std::string, NameMap, NameHash, std::equal_to<>>;
+  // The first-match lookups hashed; used while they cover every mask, the masks walked in order otherwise.
+  struct MaskLookup {
+    std::size_t count = 0;
+    std::vector<NameMap> bySkinIndex, texturesBySkinIndex;
+    ClassMap byClass, texturesByClass;
+  };
+  void IndexMasks();
+  bool Indexed() const { return lookup_.count == ma.size() && !ma.empty(); }
+  static int Lookup(const NameMap* map, std::string_view name);
+  const NameMap* BySkinIndex(const std::vector<NameMap>& maps, int skinIndex) const;
+  static const NameMap* ByClass(const ClassMap& maps, std::string_view className);
+
   void AddOptionMask(std::string_view section, int sectionIndex, std::string_view key, std::string_view upper);
   void AddCommonSectionMasks();
-  void AddOuterEffectMasks(const wg::TMemIniFile& options);
+  void AddOuterEffectMasks(const TsOptionsView& options);
   std::shared_ptr<pf::Bitmap> ExternalImage(const std::string& fileName);
   int ComputeCornerType(const TsMaskData& mask) const;
   void ApplyTint();
@@ -114,6 +134,7 @@ class TacSkinCommonData {
   void ShiftBrightnessAll();
 
   const TacSkinImageSource* images_ = nullptr;  // only while the masks load
+  MaskLookup lookup_;
 };
 
 }  // namespace skin

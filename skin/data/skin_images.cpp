@@ -151,13 +151,12 @@ DecodedImage DecodeImage(ImageKind kind, const std::uint8_t* data, std::size_t s
 
 std::unique_ptr<pf::Bitmap> ToWorkingBitmap(DecodedImage image) {
   if (!image.bitmap || image.bitCount == 32) return std::move(image.bitmap);
-  pf::Bitmap& bmp = *image.bitmap;
-  for (int y = 0; y < bmp.Height(); ++y) {
-    std::uint32_t* row = bmp.Row(y);
-    for (int x = 0; x < bmp.Width(); ++x) {
-      const std::uint32_t colour = row[x] & 0x00FFFFFF;
-      row[x] = colour == kKeyPixel ? colour : colour | 0xFF000000u;
-    }
+  // Rows lie back to back, so the pixels are walked as one run.
+  std::uint32_t* pixel = image.bitmap->Bits();
+  std::uint32_t* const end = pixel + image.bitmap->ByteCount() / 4;
+  for (; pixel != end; ++pixel) {
+    const std::uint32_t colour = *pixel & 0x00FFFFFF;
+    *pixel = colour == kKeyPixel ? colour : colour | 0xFF000000u;
   }
   return std::move(image.bitmap);
 }
