@@ -133,6 +133,7 @@ void Clicked(Hwnd hwnd) {
 bool Inside(Hwnd hwnd, LParam lParam) { return GetClientRect(hwnd).Contains(PointFromLParam(lParam)); }
 
 LResult ButtonProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
+  if (auto painted = PaintOwnClient(hwnd, msg, wParam, [hwnd](Dc& dc) { Paint(hwnd, dc); })) return *painted;
   switch (msg) {
     case WM_NCCREATE:
       Buttons()[hwnd] = ButtonData{};
@@ -248,17 +249,6 @@ LResult ButtonProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
     case BM_SETSTYLE:
       SetStyle(hwnd, (GetStyle(hwnd) & ~BS_TYPEMASK) | (static_cast<std::uint32_t>(wParam) & BS_TYPEMASK));
       if (lParam) InvalidateRect(hwnd, nullptr, true);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // painting covers the whole button
-    case WM_PAINT: {
-      PaintStruct ps;
-      if (BeginPaint(hwnd, &ps) && ps.dc) Paint(hwnd, *ps.dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      if (wParam) Paint(hwnd, *reinterpret_cast<Dc*>(wParam));
       return 0;
     default:
       return DefWindowProc(hwnd, msg, wParam, lParam);

@@ -250,19 +250,9 @@ bool IsKeyMessage(Message m) {
 }
 
 LResult PopupProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
+  if (auto painted = PaintOwnClient(hwnd, msg, wParam, [hwnd](Dc& dc) { Paint(hwnd, dc); })) return *painted;
   Tracker* t = TrackerOf(hwnd);
   switch (msg) {
-    case WM_PAINT: {
-      PaintStruct ps;
-      if (BeginPaint(hwnd, &ps) && ps.dc) Paint(hwnd, *ps.dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      if (wParam) Paint(hwnd, *reinterpret_cast<Dc*>(wParam));
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
     case WM_MOUSEMOVE:

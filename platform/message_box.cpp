@@ -82,6 +82,7 @@ void PaintBox(Hwnd hwnd, Dc& dc) {
 }
 
 LResult DialogProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
+  if (auto painted = PaintOwnClient(hwnd, msg, wParam, [hwnd](Dc& dc) { PaintBox(hwnd, dc); })) return *painted;
   switch (msg) {
     case WM_CREATE: {
       const auto* cs = FromLParam<CreateStruct>(lParam);
@@ -110,17 +111,6 @@ LResult DialogProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
       }
       return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PaintStruct ps;
-      if (BeginPaint(hwnd, &ps) && ps.dc) PaintBox(hwnd, *ps.dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      if (wParam) PaintBox(hwnd, *reinterpret_cast<Dc*>(wParam));
-      return 0;
     default:
       return DefWindowProc(hwnd, msg, wParam, lParam);
   }

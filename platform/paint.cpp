@@ -353,6 +353,24 @@ void EndPaint(Hwnd, PaintStruct* ps) {
   if (ps) ps->dc.reset();
 }
 
+std::optional<LResult> PaintOwnClient(Hwnd hwnd, Message msg, WParam wParam, const std::function<void(Dc&)>& paint) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PaintStruct ps;
+      if (BeginPaint(hwnd, &ps) && ps.dc) paint(*ps.dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      if (wParam) paint(*reinterpret_cast<Dc*>(wParam));
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
 bool SetWindowRgn(Hwnd hwnd, std::optional<Region> region, bool redraw) {
   WindowData* w = Find(hwnd);
   if (!w) return false;

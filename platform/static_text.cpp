@@ -40,6 +40,7 @@ void Paint(Hwnd hwnd, Dc& dc) {
 }
 
 LResult StaticProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
+  if (auto painted = PaintOwnClient(hwnd, msg, wParam, [hwnd](Dc& dc) { Paint(hwnd, dc); })) return *painted;
   switch (msg) {
     case WM_NCDESTROY:
       Fonts().erase(hwnd);
@@ -70,17 +71,6 @@ LResult StaticProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
       // Wrapped and aligned text moves as a whole when the width changes.
       InvalidateRect(hwnd, nullptr, true);
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PaintStruct ps;
-      if (BeginPaint(hwnd, &ps) && ps.dc) Paint(hwnd, *ps.dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      if (wParam) Paint(hwnd, *reinterpret_cast<Dc*>(wParam));
-      return 0;
     default:
       return DefWindowProc(hwnd, msg, wParam, lParam);
   }

@@ -197,6 +197,9 @@ struct PaintStruct {
 // a client DC clipped to the update region and validates it.
 bool BeginPaint(Hwnd hwnd, PaintStruct* ps);
 void EndPaint(Hwnd hwnd, PaintStruct* ps);
+// For a window that paints its whole client area itself: answers WM_ERASEBKGND (nothing to erase), WM_PAINT and
+// WM_PRINTCLIENT by calling paint with the DC to draw on; nullopt for any other message.
+std::optional<LResult> PaintOwnClient(Hwnd hwnd, Message msg, WParam wParam, const std::function<void(Dc&)>& paint);
 WindowDcPtr GetDC(Hwnd hwnd);        // client area; 0 gives the screen (a read-back of what is shown)
 WindowDcPtr GetWindowDC(Hwnd hwnd);  // whole window, frame included
 // A window DC clipped to the frame (the whole window less the client area), as WM_NCPAINT handlers use it.
