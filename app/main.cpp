@@ -8,6 +8,7 @@
 
 #include "app/main_form.h"
 #include "app/skin_info.h"
+#include "app/skin_sample.h"
 #include "app/start_up.h"
 
 namespace {
@@ -22,6 +23,9 @@ void PrintHelp() {
       "  --skins                print the names of the skins that can be had, sorted, one per line, and exit\n"
       "  --skin-info [NAME]     load the skin NAME (the main window's own when left out) and print its sections\n"
       "                         with their indexes, its masks by kind and its palette, and exit\n"
+      "  --skin-sample FILE.png [NAME]\n"
+      "                         paint every section of the skin NAME (the main window's own when left out) in\n"
+      "                         each of its states at a few sizes onto one labelled sheet, save it and exit\n"
       "  --extract-skin NAME DIR\n"
       "                         write the stored skin NAME into the folder DIR as \"NAME extracted.asz\" and exit\n"
       "  --version              print the version and exit\n"
@@ -36,6 +40,7 @@ int main(int argc, char** argv) {
   options.exePath = argc > 0 ? argv[0] : "tornavel";
   bool skinInfo = false;
   std::string skinInfoName;
+  std::string sampleFile, sampleName;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -51,6 +56,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--skin-info") {
       skinInfo = true;
       if (i + 1 < argc && argv[i + 1][0] != '-' && argv[i + 1][0] != '/') skinInfoName = argv[++i];
+    } else if (arg == "--skin-sample" && i + 1 < argc) {
+      sampleFile = argv[++i];
+      if (i + 1 < argc && argv[i + 1][0] != '-' && argv[i + 1][0] != '/') sampleName = argv[++i];
+    } else if (arg == "--skin-sample") {
+      std::fputs("tornavel: --skin-sample needs a file name\n", stderr);
+      return 2;
     } else if (arg == "--skins") {
       options.listSkins = true;
     } else if (arg == "--extract-skin" && i + 2 < argc) {
@@ -75,5 +86,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (skinInfo) return app::RunSkinInfo(options, skinInfoName);
+  if (!sampleFile.empty()) return app::RunSkinSample(options, sampleFile, sampleName);
   return app::RunProgram(options);
 }

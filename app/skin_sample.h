@@ -1,0 +1,23 @@
+#pragma once
+// `tornavel --skin-sample FILE.png [NAME]`: one sheet that shows a whole skin, for skin authors (and for us).
+#include <memory>
+#include <string>
+
+#include "app/start_up.h"
+#include "platform/bitmap.h"
+#include "skin/data/skin_common_data.h"
+
+namespace app {
+
+// Every section of the loaded skin painted in each of its states (at most four) at three sizes against a
+// checkered background, so that transparency shows, one labelled row per section in two columns; above them
+// the skin's title-bar buttons, check boxes, radio buttons and grips in all their states. Null when the skin
+// has no sections.
+std::unique_ptr<pf::Bitmap> RenderSkinSample(const skin::TacSkinCommonData& data, const std::string& skinName);
+
+// Loads the skin NAME (the main window's own when empty) through the main window's skin manager on the headless
+// desktop, renders its sheet and saves it as a PNG. Messages go to the standard error. Answers the exit code:
+// 1 when the skin did not load or the file could not be written.
+int RunSkinSample(const StartOptions& options, const std::string& file, const std::string& skinName);
+
+}  // namespace app
