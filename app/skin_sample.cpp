@@ -124,6 +124,9 @@ std::unique_ptr<pf::Bitmap> RenderSkinSample(const skin::TacSkinCommonData& data
   const int height = gridTop + perColumn * rowPitch + kMargin;
 
   std::unique_ptr<pf::Bitmap> sheet = skin::NewBitmap32(width, height);
+  // The sections' parent: a checkered bitmap of its own, as a control's parent has its own cache.
+  std::unique_ptr<pf::Bitmap> parent = skin::NewBitmap32(width, height);
+  PaintChecker(*parent, parent->Bounds());
   skin::FillPixels(*sheet, sheet->Bounds(), pf::Rgb(246, 246, 246), 255);
   pf::Dc dc(sheet.get());
   const auto titleFont = pf::Font::Create("Tahoma", -17, pf::FW_BOLD);
@@ -188,9 +191,10 @@ std::unique_ptr<pf::Bitmap> RenderSkinSample(const skin::TacSkinCommonData& data
       for (pf::Size size : kSizes) {
         const pf::Rect cell = pf::Rect::FromSize(x, top + (kRowHeight - size.cy) / 2, size.cx, size.cy);
         PaintChecker(*sheet, cell);
-        // The sheet is the section's parent: its pixel under the cell's (0, 0) is the cell's own corner.
-        const skin::TCacheInfo parent{sheet.get(), 0, 0, pf::CLR_KEY, {}, true};
-        skin::PaintSection(s, parent, gd.Props[1].TextureIndex, -1, &data, sheet.get(), cell.TopLeft(), cell, st);
+        // The parent's pixel under the cell's (0, 0) is the one at the cell's place on the sheet.
+        const skin::TCacheInfo background{parent.get(), 0, 0, pf::CLR_KEY, {}, true};
+        skin::PaintSection(s, background, gd.Props[1].TextureIndex, -1, &data, sheet.get(), cell.TopLeft(), cell,
+                           st);
         x += size.cx + kCellGap;
       }
     }
