@@ -3,6 +3,8 @@
 // this file (TORNAVEL_UPDATE_GOLDEN=1 writes them anew after an intended change of the skin or the painting).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -225,6 +227,31 @@ TEST_F(AluminiumPainting, TheSamplerSheetShowsEverySectionAsPaintedAlone) {
     }
   }
   EXPECT_EQ(matches, 1);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(SkinSampleCommand, WritesTheSheetAndSaysWhenItCannot) {
+  StartOptions options;
+  options.exePath = "/usr/bin/tornavel";
+  const fs::path file = fs::path(::testing::TempDir()) / ("sample_" + std::to_string(::getpid()) + ".png");
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunSkinSample(options, file.string(), ""), 0);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("72 sections of \"Aluminium (internal)\""),
+            std::string::npos);
+  std::unique_ptr<pf::Bitmap> sheet = pf::LoadPng(file.string());
+  ASSERT_TRUE(sheet);
+  EXPECT_GT(sheet->Width(), 1000);
+  fs::remove(file);
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunSkinSample(options, "/nonexistent-folder/sample.png", ""), 1);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not write \"/nonexistent-folder/sample.png\""),
+            std::string::npos);
 }
 
 }  // namespace
