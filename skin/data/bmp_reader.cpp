@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 namespace skin {
@@ -201,12 +202,21 @@ class BmpDecoder {
           if (!Indexed(src[x], dst[x])) return false;
         }
         return true;
-      case 24:
-        for (int x = 0; x < w; ++x, src += 3) {
-          dst[x] = static_cast<std::uint32_t>(src[0]) | (static_cast<std::uint32_t>(src[1]) << 8) |
-                   (static_cast<std::uint32_t>(src[2]) << 16);
+      case 24: {
+        // Four bytes at a time where a fourth one follows in the row; the last pixel byte by byte.
+        int x = 0;
+        for (; x + 1 < w; ++x) {
+          std::uint32_t v;
+          std::memcpy(&v, src + 3 * x, 4);
+          dst[x] = v & 0x00FFFFFFu;
+        }
+        for (; x < w; ++x) {
+          const std::uint8_t* p = src + 3 * x;
+          dst[x] = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                   (static_cast<std::uint32_t>(p[2]) << 16);
         }
         return true;
+      }
       case 16:
       case 32:
         if (h_.bits == 32 && h_.compression == kBiRgb) {

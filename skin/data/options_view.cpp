@@ -4,8 +4,10 @@ namespace skin {
 
 TsOptionsView::TsOptionsView(const wg::TMemIniFile& store) {
   // The store's text has one "[name]" line per section and one "key=value" line per value, each trimmed.
-  const std::string text = store.Text();
+  text_ = store.Text();
+  const std::string& text = text_;
   std::size_t at = 0;
+  std::size_t valueCount = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
@@ -14,20 +16,33 @@ TsOptionsView::TsOptionsView(const wg::TMemIniFile& store) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      sections_.push_back(Section{std::string(line.substr(1, line.size() - 2)), {}, {}});
+      sections_.push_back(Section{line.substr(1, line.size() - 2), {}});
       continue;
     }
     if (sections_.empty()) continue;
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    sections_.back().values.emplace_back(std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)));
+    sections_.back().values.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    ++valueCount;
   }
-  // Indexes point into the finished vectors, which do not move again.
+  byName_.reserve(sections_.size());
+  keyIds_.reserve(valueCount / 4 + 16);
+  values_.reserve(valueCount);
+  std::vector<std::pair<int, int>> cells;  // section * key count is known only at the end
+  cells.reserve(valueCount);
   for (std::size_t i = 0; i < sections_.size(); ++i) {
-    Section& s = sections_[i];
-    byName_.emplace(s.name, static_cast<int>(i));
-    s.index.reserve(s.values.size());
-    for (const auto& [key, value] : s.values) s.index.emplace(key, &value);
+    byName_.emplace(sections_[i].name, static_cast<int>(i));
+    for (const auto& [key, value] : sections_[i].values) {
+      const auto [it, added] = keyIds_.emplace(key, static_cast<int>(keys_.size()));
+      if (added) keys_.push_back(key);
+      cells.emplace_back(static_cast<int>(i), it->second);
+      values_.push_back(value);
+    }
+  }
+  table_.assign(sections_.size() * keys_.size(), -1);
+  for (std::size_t v = 0; v < cells.size(); ++v) {
+    int& cell = table_[static_cast<std::size_t>(cells[v].first) * keys_.size() + static_cast<std::size_t>(cells[v].second)];
+    if (cell < 0) cell = static_cast<int>(v);  // the first of two equal keys counts
   }
 }
 
@@ -36,22 +51,30 @@ int TsOptionsView::SectionIndex(std::string_view name) const {
   return it == byName_.end() ? -1 : it->second;
 }
 
-const std::string* TsOptionsView::Find(std::string_view section, std::string_view key) const {
-  const int i = SectionIndex(section);
-  if (i < 0) return nullptr;
-  const auto& index = sections_[static_cast<std::size_t>(i)].index;
-  const auto it = index.find(key);
-  return it == index.end() ? nullptr : it->second;
+int TsOptionsView::KeyId(std::string_view key) const {
+  const auto it = keyIds_.find(key);
+  return it == keyIds_.end() ? -1 : it->second;
+}
+
+std::optional<std::string_view> TsOptionsView::Find(int section, int keyId) const {
+  if (section < 0 || keyId < 0 || static_cast<std::size_t>(section) >= sections_.size()) return std::nullopt;
+  const int v = table_[static_cast<std::size_t>(section) * keys_.size() + static_cast<std::size_t>(keyId)];
+  if (v < 0) return std::nullopt;
+  return values_[static_cast<std::size_t>(v)];
+}
+
+std::optional<std::string_view> TsOptionsView::Find(std::string_view section, std::string_view key) const {
+  return Find(SectionIndex(section), KeyId(key));
 }
 
 std::string TsOptionsView::ReadString(std::string_view section, std::string_view key,
                                       const std::string& fallback) const {
-  const std::string* value = Find(section, key);
-  return value ? *value : fallback;
+  const auto value = Find(section, key);
+  return value ? std::string(*value) : fallback;
 }
 
 int TsOptionsView::ReadInteger(std::string_view section, std::string_view key, int fallback) const {
-  const std::string* value = Find(section, key);
+  const auto value = Find(section, key);
   if (!value) return fallback;
   return wg::ParseIniInteger(*value).value_or(fallback);
 }

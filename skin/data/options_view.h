@@ -1,6 +1,7 @@
 #pragma once
-// A read-only snapshot of a skin's options store with hashed lookups. A load asks for several thousand values,
+// A read-only snapshot of a skin's options store with direct lookups. A load asks for several thousand values,
 // most of them through PARENTCLASS chains; the store itself finds each one by walking its sections and keys.
+// Here every distinct key name gets a number once, and a table of sections by key numbers answers each read.
 // The snapshot answers exactly as the store does: names compare with their case, the first of two equal keys
 // counts, and integers are read by the store's own grammar.
 #include <optional>
@@ -16,10 +17,10 @@ namespace skin {
 
 class TsOptionsView {
  public:
+  // Names and values are views into the snapshot's own copy of the text.
   struct Section {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> values;  // in file order
-    std::unordered_map<std::string_view, const std::string*> index;
+    std::string_view name;
+    std::vector<std::pair<std::string_view, std::string_view>> values;  // in file order
   };
 
   // Implicit, so that anything taking a view also takes a store.
@@ -30,13 +31,22 @@ class TsOptionsView {
   const std::vector<Section>& Sections() const { return sections_; }
   // The position of the section among the sections; -1 when there is none.
   int SectionIndex(std::string_view name) const;
-  const std::string* Find(std::string_view section, std::string_view key) const;
+  // The number of a key name; -1 for a name no section uses.
+  int KeyId(std::string_view key) const;
+  // The first value of the key in the section, by their numbers.
+  std::optional<std::string_view> Find(int section, int keyId) const;
+  std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
   std::string ReadString(std::string_view section, std::string_view key, const std::string& fallback) const;
   int ReadInteger(std::string_view section, std::string_view key, int fallback) const;
 
  private:
+  std::string text_;
   std::vector<Section> sections_;
   std::unordered_map<std::string_view, int> byName_;
+  std::unordered_map<std::string_view, int> keyIds_;
+  std::vector<std::string_view> keys_;     // by key number
+  std::vector<int> table_;                 // [section * keys_.size() + key number] -> value number, -1 none
+  std::vector<std::string_view> values_;   // by value number
 };
 
 }  // namespace skin

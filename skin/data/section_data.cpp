@@ -65,21 +65,40 @@ void SetGradient(TsGenState& state, const std::string& text) {
   }
 }
 
-TsGenState ReadState(const TsInheritedReader& read, int section, const StateKeys& keys) {
+// The key numbers of one state's keys in the options at hand.
+struct StateKeyIds {
+  int glowSize, imagePercent, transparency, gradientPercent, color, glowColor, fontColor, left, top, right, bottom,
+      gradient;
+  StateKeyIds(const TsOptionsView& o, const StateKeys& k)
+      : glowSize(o.KeyId(k.glowSize)),
+        imagePercent(o.KeyId(k.imagePercent)),
+        transparency(o.KeyId(k.transparency)),
+        gradientPercent(o.KeyId(k.gradientPercent)),
+        color(o.KeyId(k.color)),
+        glowColor(o.KeyId(k.glowColor)),
+        fontColor(o.KeyId(k.fontColor)),
+        left(o.KeyId(k.left)),
+        top(o.KeyId(k.top)),
+        right(o.KeyId(k.right)),
+        bottom(o.KeyId(k.bottom)),
+        gradient(o.KeyId(k.gradient)) {}
+};
+
+TsGenState ReadState(const TsInheritedReader& read, int section, const StateKeyIds& keys) {
   const TsGenState& d = DefaultGenState();
   TsGenState s = d;
-  s.GlowSize = read.Integer(section, keys.glowSize, d.GlowSize);
-  s.ImagePercent = read.Integer(section, keys.imagePercent, d.ImagePercent);
-  s.Transparency = read.Integer(section, keys.transparency, d.Transparency);
-  s.GradientPercent = read.Integer(section, keys.gradientPercent, d.GradientPercent);
-  s.Color = read.Integer(section, keys.color, d.Color);
-  s.GlowColor = read.Integer(section, keys.glowColor, d.GlowColor);
-  s.FontColor.Color = read.Integer(section, keys.fontColor, d.FontColor.Color);
-  s.FontColor.Left = read.Integer(section, keys.left, d.FontColor.Left);
-  s.FontColor.Top = read.Integer(section, keys.top, d.FontColor.Top);
-  s.FontColor.Right = read.Integer(section, keys.right, d.FontColor.Right);
-  s.FontColor.Bottom = read.Integer(section, keys.bottom, d.FontColor.Bottom);
-  SetGradient(s, read.Text(section, keys.gradient, " "));
+  s.GlowSize = read.IntegerById(section, keys.glowSize, d.GlowSize);
+  s.ImagePercent = read.IntegerById(section, keys.imagePercent, d.ImagePercent);
+  s.Transparency = read.IntegerById(section, keys.transparency, d.Transparency);
+  s.GradientPercent = read.IntegerById(section, keys.gradientPercent, d.GradientPercent);
+  s.Color = read.IntegerById(section, keys.color, d.Color);
+  s.GlowColor = read.IntegerById(section, keys.glowColor, d.GlowColor);
+  s.FontColor.Color = read.IntegerById(section, keys.fontColor, d.FontColor.Color);
+  s.FontColor.Left = read.IntegerById(section, keys.left, d.FontColor.Left);
+  s.FontColor.Top = read.IntegerById(section, keys.top, d.FontColor.Top);
+  s.FontColor.Right = read.IntegerById(section, keys.right, d.FontColor.Right);
+  s.FontColor.Bottom = read.IntegerById(section, keys.bottom, d.FontColor.Bottom);
+  SetGradient(s, read.TextById(section, keys.gradient, " "));
   return s;
 }
 
@@ -161,8 +180,9 @@ TsInheritedReader::TsInheritedReader(const TsOptionsView& options) : options_(op
   for (std::size_t i = 0; i < sections.size(); ++i) {
     std::vector<int>& chain = chains_[i];
     int current = static_cast<int>(i);
+    const int parentKey = options.KeyId(kParentKey);
     while (true) {
-      const std::string* parent = Own(current, kParentKey);
+      const auto parent = options.Find(current, parentKey);
       if (!parent || parent->empty() || *parent == kAbsentText) break;
       const int next = options.SectionIndex(*parent);
       if (next < 0 || next == static_cast<int>(i) ||
@@ -175,21 +195,19 @@ TsInheritedReader::TsInheritedReader(const TsOptionsView& options) : options_(op
   }
 }
 
-const std::string* TsInheritedReader::Own(int section, std::string_view key) const {
-  const auto& index = options_.Sections()[static_cast<std::size_t>(section)].index;
-  const auto it = index.find(key);
-  return it == index.end() ? nullptr : it->second;
+int TsInheritedReader::Integer(int section, std::string_view key, int fallback, int limit) const {
+  return IntegerById(section, options_.KeyId(key), fallback, limit);
 }
 
-int TsInheritedReader::Integer(int section, std::string_view key, int fallback, int limit) const {
+int TsInheritedReader::IntegerById(int section, int keyId, int fallback, int limit) const {
   auto valueIn = [&](int s) {
-    const std::string* text = Own(s, key);
+    const auto text = options_.Find(s, keyId);
     return text ? wg::ParseIniInteger(*text).value_or(kAbsent) : kAbsent;
   };
-  int v = section < 0 ? kAbsent : valueIn(section);
+  int v = section < 0 || keyId < 0 ? kAbsent : valueIn(section);
   if (v == kAbsent) {
     v = fallback;
-    if (section >= 0) {
+    if (section >= 0 && keyId >= 0) {
       for (int parent : chains_[static_cast<std::size_t>(section)]) {
         const int inherited = valueIn(parent);
         if (inherited != kAbsent) {
@@ -202,23 +220,36 @@ int TsInheritedReader::Integer(int section, std::string_view key, int fallback, 
   return std::min(v, limit);
 }
 
-std::string TsInheritedReader::Text(int section, std::string_view key, const std::string& fallback) const {
-  if (section < 0) return fallback;
+std::optional<std::string_view> TsInheritedReader::InheritedText(int section, int keyId) const {
+  if (section < 0 || keyId < 0) return std::nullopt;
   auto present = [&](int s) {
-    const std::string* text = Own(s, key);
-    return text && *text != kAbsentText ? text : nullptr;
+    const auto text = options_.Find(s, keyId);
+    return text && *text != kAbsentText ? text : std::nullopt;
   };
-  if (const std::string* own = present(section)) return *own;
+  if (const auto own = present(section)) return own;
   for (int parent : chains_[static_cast<std::size_t>(section)]) {
-    if (const std::string* text = present(parent)) return *text;
+    if (const auto text = present(parent)) return text;
   }
-  return fallback;
+  return std::nullopt;
+}
+
+std::string TsInheritedReader::Text(int section, std::string_view key, const std::string& fallback) const {
+  return TextById(section, options_.KeyId(key), fallback);
+}
+
+std::string TsInheritedReader::TextById(int section, int keyId, const std::string& fallback) const {
+  const auto text = InheritedText(section, keyId);
+  return text ? std::string(*text) : fallback;
 }
 
 bool TsInheritedReader::Boolean(int section, std::string_view key, bool fallback) const {
-  const std::string text = Text(section, key, std::string(kAbsentText));
-  if (text == kAbsentText) return fallback;
-  return text == "TRUE" || text == "1";
+  return BooleanById(section, options_.KeyId(key), fallback);
+}
+
+bool TsInheritedReader::BooleanById(int section, int keyId, bool fallback) const {
+  const auto text = InheritedText(section, keyId);
+  if (!text) return fallback;
+  return *text == "TRUE" || *text == "1";
 }
 
 int TsInheritedReader::Integer(std::string_view section, std::string_view key, int fallback, int limit) const {
@@ -319,25 +350,32 @@ TacOuterEffects ReadOuterEffects(const TsOptionsView& options) {
 
 std::vector<TsGeneralData> ReadSectionRecords(const TsOptionsView& options) {
   const TsInheritedReader read(options);
-  std::vector<TsGeneralData> gd;
+  const StateKeyIds normal(options, kStateKeys[0]), hot(options, kStateKeys[1]);
+  auto id = [&](std::string_view key) { return options.KeyId(key); };
+  const int reserved = id("RESERVEDBOOLEAN"), ownFont = id("GIVEOWNFONT"), glow = id("GLOW"),
+            glowMargin = id("GLOWMARGIN"), states = id("STATES"), offsL = id("OUTOFFSL"), offsT = id("OUTOFFST"),
+            offsR = id("OUTOFFSR"), offsB = id("OUTOFFSB"), opacity = id("OUTOPACITY"), mode = id("OUTERMODE"),
+            parent = id(kParentKey);
   const auto& sections = options.Sections();
+  std::vector<TsGeneralData> gd;
+  gd.reserve(sections.size() + 1);
   for (int s = 0; s < static_cast<int>(sections.size()); ++s) {
     TsGeneralData r;
-    r.ClassName = sections[static_cast<std::size_t>(s)].name;
-    r.ParentClass = options.ReadString(r.ClassName, kParentKey, "");
-    r.ReservedBoolean = read.Boolean(s, "RESERVEDBOOLEAN", false);
-    r.GiveOwnFont = read.Boolean(s, "GIVEOWNFONT", false);
-    r.GlowCount = read.Integer(s, "GLOW", 0, 255);
-    r.GlowMargin = read.Integer(s, "GLOWMARGIN", 0, 255);
-    r.States = read.Integer(s, "STATES", 3, 255);
-    r.OuterOffset = {read.Integer(s, "OUTOFFSL", 0, 255), read.Integer(s, "OUTOFFST", 0, 255),
-                     read.Integer(s, "OUTOFFSR", 0, 255), read.Integer(s, "OUTOFFSB", 0, 255)};
-    r.OuterOpacity = read.Integer(s, "OUTOPACITY", 200, 255);
-    r.OuterMode = read.Integer(s, "OUTERMODE", 2);
+    r.ClassName = std::string(sections[static_cast<std::size_t>(s)].name);
+    r.ParentClass = std::string(options.Find(s, parent).value_or(""));
+    r.ReservedBoolean = read.BooleanById(s, reserved, false);
+    r.GiveOwnFont = read.BooleanById(s, ownFont, false);
+    r.GlowCount = read.IntegerById(s, glow, 0, 255);
+    r.GlowMargin = read.IntegerById(s, glowMargin, 0, 255);
+    r.States = read.IntegerById(s, states, 3, 255);
+    r.OuterOffset = {read.IntegerById(s, offsL, 0, 255), read.IntegerById(s, offsT, 0, 255),
+                     read.IntegerById(s, offsR, 0, 255), read.IntegerById(s, offsB, 0, 255)};
+    r.OuterOpacity = read.IntegerById(s, opacity, 200, 255);
+    r.OuterMode = read.IntegerById(s, mode, 2);
     r.ImgTL = r.ImgTR = r.ImgBL = r.ImgBR = -1;
-    r.Props[0] = ReadState(read, s, kStateKeys[0]);
+    r.Props[0] = ReadState(read, s, normal);
     // The hot look starts from the defaults too, not from the normal look.
-    r.Props[1] = r.States > 1 ? ReadState(read, s, kStateKeys[1]) : r.Props[0];
+    r.Props[1] = r.States > 1 ? ReadState(read, s, hot) : r.Props[0];
     gd.push_back(std::move(r));
   }
   return gd;

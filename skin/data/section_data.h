@@ -150,9 +150,14 @@ class TsInheritedReader {
   int Integer(int section, std::string_view key, int fallback, int limit = INT_MAX) const;
   bool Boolean(int section, std::string_view key, bool fallback) const;
   std::string Text(int section, std::string_view key, const std::string& fallback) const;
+  // And by the key's number in the options (TsOptionsView::KeyId), for reads of the same keys section by section.
+  int IntegerById(int section, int keyId, int fallback, int limit = INT_MAX) const;
+  bool BooleanById(int section, int keyId, bool fallback) const;
+  std::string TextById(int section, int keyId, const std::string& fallback) const;
 
  private:
-  const std::string* Own(int section, std::string_view key) const;
+  // The text along the chain; nothing while it is still absent ("?").
+  std::optional<std::string_view> InheritedText(int section, int keyId) const;
   const TsOptionsView& options_;
   // For each section the sections its values come from, nearest first: each parent once, the chain ending at a
   // parent that is missing, empty, the section itself or one already on the chain.

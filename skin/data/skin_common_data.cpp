@@ -90,7 +90,7 @@ void TacSkinCommonData::LoadAllMasks(const TsOptionsView& options, const TacSkin
     for (const auto& [key, written] : section.values) {
       if (global && key == "MASTERBITMAP") continue;
       // A key written twice has the value of its first line, as the store reads it.
-      const std::string upper = Upper(*section.index.at(key));
+      const std::string upper = Upper(*options.Find(static_cast<int>(i), options.KeyId(key)));
       if (upper.empty()) continue;
       AddOptionMask(section.name, static_cast<int>(i), key, upper);
     }
