@@ -1,5 +1,9 @@
 #include "skin/data/skin_manager.h"
 
+#include "skin/data/skin_common_data.h"
+#include "skin/data/skin_data_load.h"
+#include "skin/data/skin_version.h"
+
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -67,10 +71,15 @@ std::string AddDirSeparator(std::string_view path) {
 }
 
 TsSkinManager::TsSkinManager(wg::TComponent* owner)
-    : wg::TComponent(owner), internalSkins_(std::make_unique<TsStoredSkins>(this)) {
+    : wg::TComponent(owner),
+      internalSkins_(std::make_unique<TsStoredSkins>(this)),
+      commonData_(std::make_unique<TacSkinCommonData>(this)) {
   if (!DefaultManager) DefaultManager = this;
   thirdParty_.FillDefaults();
   skinDirectory_ = kDefaultSkinDirectory;
+  // Every load fills the common data; its general-data step checks the version again, as the load does first.
+  AttachSkinCommonData(*this, *commonData_);
+  commonData_->VersionCheck = [this](double version) { CheckSkinVersion(version, &skinningRules_); };
 }
 
 TsSkinManager::~TsSkinManager() {
@@ -216,17 +225,13 @@ void TsSkinManager::ReadVersion() {
   long double version = 0;
   if (!wg::TextToFloat(options_->ReadString("GLOBALINFO", "VERSION", ""), &version, ".")) version = 0;
   skinVersion_ = static_cast<double>(version);
-  if (skinVersion_ > 10.99) {
-    ShowSkinMessage(
-        "This version of the skin has not complete support by used Quorvane package release.\r\n"
-        "Components must be updated to latest version for using this skin.",
-        0x30);
-  }
+  CheckSkinVersion(skinVersion_, &skinningRules_);
 }
 
 void TsSkinManager::DropSkin() {
   skinLoaded_ = false;
   skinVersion_ = 0;
+  if (commonData_) commonData_->Clear();
 }
 
 std::string TsSkinManager::GetFullSkinDirectory() const {

@@ -35,6 +35,8 @@ struct ThirdPartyList {
   void FillDefaults();
 };
 
+class TacSkinCommonData;
+
 class TsSkinManager : public wg::TComponent {
  public:
   explicit TsSkinManager(wg::TComponent* owner);
@@ -67,6 +69,12 @@ class TsSkinManager : public wg::TComponent {
   double SkinVersion() const { return skinVersion_; }
   // The options of the skin being loaded; null outside a load.
   const wg::TMemIniFile* OptionsStore() const { return options_.get(); }
+  // The loaded skin's section records, masks, palette and fixed indexes (filled by every load).
+  TacSkinCommonData& CommonData() { return *commonData_; }
+  const TacSkinCommonData& CommonData() const { return *commonData_; }
+  // Which kinds of window the skin reaches (standard forms, standard dialogs, third-party controls).
+  unsigned SkinningRules() const { return skinningRules_; }
+  void SetSkinningRules(unsigned rules) { skinningRules_ = rules; }
 
   // Open SkinName from a package file, or from a skin folder or stored skin, and run the common load.
   void ReloadPackedSkin();
@@ -113,6 +121,8 @@ class TsSkinManager : public wg::TComponent {
   double skinVersion_ = 0;
   std::string skinPath_;
   std::unique_ptr<wg::TMemIniFile> options_;
+  std::unique_ptr<TacSkinCommonData> commonData_;
+  unsigned skinningRules_ = 0x7;  // all three rules
 };
 
 // The first manager made; the one the whole application follows.

@@ -128,3 +128,26 @@ TEST_F(StoredSkinData, AFolderSkinWithUpperCaseImageNamesFindsItsFiles) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(StoredSkinAtStartUp, TheMainWindowsManagerHoldsTheLoadedSkinsData) {
+  pf::InstallHeadlessDesktop({1280, 800});
+  StartOptions options;
+  options.exePath = "tornavel";
+  {
+    Program program(options);
+    auto* manager = dynamic_cast<skin::TsSkinManager*>(program.MainForm().FindComponent("sSkinManager1"));
+    ASSERT_NE(manager, nullptr);
+    const skin::TacSkinCommonData& data = manager->CommonData();
+    EXPECT_TRUE(data.CommonSkinData.Active);
+    ASSERT_EQ(data.gd.size(), 72u);
+    EXPECT_EQ(data.GetSkinIndex("BUTTON"), 62);
+    EXPECT_EQ(data.MaskCounts.FromOptions(), 132);
+  }
+  pf::PumpMessages();
+}
+
+}  // namespace
+}  // namespace app
