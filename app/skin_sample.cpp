@@ -10,7 +10,6 @@
 #include "platform/font.h"
 #include "platform/png_file.h"
 #include "platform/text.h"
-#include "skin/data/skin_data_load.h"
 #include "skin/data/skin_manager.h"
 #include "skin/data/skin_messages.h"
 #include "skin/paint/mask_drawing.h"
@@ -228,12 +227,10 @@ int RunSkinSample(const StartOptions& options, const std::string& file, const st
     if (!manager) {
       std::fputs("tornavel: the main window has no skin manager\n", stderr);
     } else {
-      skin::TacSkinCommonData data;
-      skin::AttachSkinCommonData(*manager, data);
+      const skin::TacSkinCommonData& data = manager->CommonData();
       const std::string wanted = skinName.empty() ? manager->SkinName() : skinName;
       shown = 0;
       manager->SetSkinName(wanted);
-      manager->LoadSkinData = nullptr;
       if (!manager->SkinLoaded()) {
         if (shown == 0) std::fprintf(stderr, "tornavel: no skin named \"%s\" could be loaded\n", wanted.c_str());
       } else if (std::unique_ptr<pf::Bitmap> sheet = RenderSkinSample(data, manager->SkinName()); !sheet) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "skin/data/skin_common_data.h"
+#include "skin/data/skin_manager.h"
 #include "skin/paint/mask_drawing.h"
 #include "skin/render/bitmap32.h"
 #include "skin/render/blend.h"
@@ -215,7 +216,11 @@ void Recolor(pf::Bitmap& bitmap, const pf::Rect& rect, const ControlSkinView& da
 
 }  // namespace
 
-const TacSkinCommonData* DefaultSkinData() { return defaultSkinData; }
+const TacSkinCommonData* DefaultSkinData() {
+  if (defaultSkinData) return defaultSkinData;
+  if (DefaultManager && DefaultManager->CommonData().CommonSkinData.Active) return &DefaultManager->CommonData();
+  return nullptr;
+}
 void SetDefaultSkinData(const TacSkinCommonData* data) { defaultSkinData = data; }
 
 int TransparencyWeight(int transparency) {

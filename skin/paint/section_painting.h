@@ -31,8 +31,8 @@ class TacSkinCommonData;
 // own picture of the border mask and the corner images. A control passes at most its section's States - 1.
 enum ControlState : int { csNormal = 0, csHot = 1, csPressed = 2, csDefault = 3 };
 
-// The loaded skin that painting uses when a caller names none: the application's default manager's. Null while
-// there is none; whoever owns that skin's data sets it when a skin loads and clears it when the data goes.
+// The loaded skin that painting uses when a caller names none: the one set here, else the application's default
+// manager's while it has a skin loaded; null when there is neither.
 const TacSkinCommonData* DefaultSkinData();
 void SetDefaultSkinData(const TacSkinCommonData* data);
 

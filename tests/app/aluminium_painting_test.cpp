@@ -13,7 +13,6 @@
 #include "app/start_up.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/png_file.h"
-#include "skin/data/skin_data_load.h"
 #include "skin/data/skin_manager.h"
 #include "skin/paint/mask_drawing.h"
 #include "skin/paint/section_painting.h"
@@ -39,24 +38,21 @@ class AluminiumPainting : public ::testing::Test {
       manager_ = dynamic_cast<skin::TsSkinManager*>(program_->MainForm().Components(i));
     }
     ASSERT_NE(manager_, nullptr);
-    skin::AttachSkinCommonData(*manager_, data_);
     manager_->SetSkinName(manager_->SkinName());
-    ASSERT_TRUE(data_.CommonSkinData.Active);
+    ASSERT_TRUE(data().CommonSkinData.Active);
   }
-  void TearDown() override {
-    if (manager_) manager_->LoadSkinData = nullptr;
-    program_.reset();
-  }
+  void TearDown() override { program_.reset(); }
   int Section(const char* name) {
-    const int s = data_.GetSkinIndex(name);
+    const int s = data().GetSkinIndex(name);
     EXPECT_GE(s, 0) << name;
     return s;
   }
-  std::uint32_t Master(int x, int y) { return data_.MasterBitmap->Pixel(x, y); }
+  // The skin the main window's manager loaded.
+  skin::TacSkinCommonData& data() { return manager_->CommonData(); }
+  std::uint32_t Master(int x, int y) { return data().MasterBitmap->Pixel(x, y); }
 
   std::unique_ptr<Program> program_;
   skin::TsSkinManager* manager_ = nullptr;
-  skin::TacSkinCommonData data_;
 };
 
 // Every pixel different, so that a pixel tells where in the parent it came from.
@@ -78,7 +74,7 @@ TEST_F(AluminiumPainting, TheButtonFaceFollowsItsGradientInEachState) {
   };
   for (const Case& c : {Case{0, 252, 237, 222}, Case{1, 255, 244, 234}, Case{2, 255, 244, 234}}) {
     std::unique_ptr<pf::Bitmap> b = skin::NewBitmap32(169, 25);
-    skin::PaintSectionBackground(button, kNothingKnown, c.state, pf::CLR_KEY, -1, -1, &data_, *b, {0, 0},
+    skin::PaintSectionBackground(button, kNothingKnown, c.state, pf::CLR_KEY, -1, -1, &data(), *b, {0, 0},
                                  b->Bounds());
     EXPECT_EQ(b->Pixel(84, 0), Grey(c.top)) << c.state;
     EXPECT_EQ(b->Pixel(84, 12), Grey(c.middle)) << c.state;
@@ -92,14 +88,14 @@ TEST_F(AluminiumPainting, TheFinishedButtonShowsItsPicturesCentreAndEdgesAndItsP
   // borders, drawn stretched with their centre (draw mode 5). The 14 x 14 centre covers the 163 x 19 inside;
   // target (84, 12) is inside pixel (81, 9), under source (7, 7) of the centre: picture pixel (10, 10).
   const int button = Section("BUTTON");
-  const skin::TsMaskData& border = data_.ma[static_cast<std::size_t>(data_.gd[button].BorderIndex)];
+  const skin::TsMaskData& border = data().ma[static_cast<std::size_t>(data().gd[button].BorderIndex)];
   ASSERT_EQ(border.R, (pf::Rect{80, 0, 140, 20}));
   EXPECT_EQ(border.CornerType, 1) << "the pictures' corner pixels are the key colour";
   std::unique_ptr<pf::Bitmap> parent = ParentPattern(200, 40);
   for (int state = 0; state < 3; ++state) {
     const int sx = 80 + 20 * state;
     std::unique_ptr<pf::Bitmap> b = skin::NewBitmap32(169, 25);
-    skin::PaintSection(button, skin::TCacheInfo{parent.get(), 10, 5, pf::CLR_KEY, {}, true}, -1, -1, &data_, b.get(),
+    skin::PaintSection(button, skin::TCacheInfo{parent.get(), 10, 5, pf::CLR_KEY, {}, true}, -1, -1, &data(), b.get(),
                        {0, 0}, b->Bounds(), state);
     EXPECT_EQ(b->Pixel(84, 12), Master(sx + 10, 10)) << state;
     EXPECT_EQ(b->Pixel(84, 0), Master(sx + 10, 0)) << "the top edge, " << state;
@@ -114,7 +110,7 @@ TEST_F(AluminiumPainting, TheFinishedButtonShowsItsPicturesCentreAndEdgesAndItsP
 TEST_F(AluminiumPainting, AFormCornersKeyPixelShowsTheParentOnlyWhenFilled) {
   // BORDERSMASK=^0000^0000^0080^0032^0003^0022^0003^0003^2^0^1^0: two 40 x 32 pictures, a 22-row title band.
   const int form = Section("FORM");
-  const skin::TsMaskData& border = data_.ma[static_cast<std::size_t>(data_.gd[form].BorderIndex)];
+  const skin::TsMaskData& border = data().ma[static_cast<std::size_t>(data().gd[form].BorderIndex)];
   ASSERT_EQ(border.CornerType, 1);
   pf::Point key{-1, -1};
   for (int y = 0; y < 22 && key.x < 0; ++y) {
@@ -127,15 +123,15 @@ TEST_F(AluminiumPainting, AFormCornersKeyPixelShowsTheParentOnlyWhenFilled) {
   std::unique_ptr<pf::Bitmap> parent = ParentPattern(300, 260);
   const skin::TCacheInfo bg{parent.get(), 7, 9, pf::CLR_KEY, {}, true};
   std::unique_ptr<pf::Bitmap> filled = skin::NewBitmap32(275, 236);
-  skin::PaintSection(form, bg, -1, -1, &data_, filled.get(), {0, 0}, filled->Bounds(), 0);
+  skin::PaintSection(form, bg, -1, -1, &data(), filled.get(), {0, 0}, filled->Bounds(), 0);
   EXPECT_EQ(filled->Pixel(key.x, key.y), parent->Pixel(7 + key.x, 9 + key.y));
 
   // Without the fill flag the pixel keeps the form's background under the border: its texture, 64 x 32 from
   // (200, 48) of the master bitmap, tiled from the rect's corner.
   std::unique_ptr<pf::Bitmap> kept = skin::NewBitmap32(275, 236);
-  skin::PaintSectionBackground(form, bg, 0, pf::CLR_KEY, -1, -1, &data_, *kept, {0, 0}, kept->Bounds());
+  skin::PaintSectionBackground(form, bg, 0, pf::CLR_KEY, -1, -1, &data(), *kept, {0, 0}, kept->Bounds());
   EXPECT_EQ(kept->Pixel(key.x, key.y), Master(200 + key.x, 48 + key.y));
-  skin::DrawBorderMask(*kept, kept->Bounds(), bg, false, 0, border, data_.MasterBitmap.get());
+  skin::DrawBorderMask(*kept, kept->Bounds(), bg, false, 0, border, data().MasterBitmap.get());
   EXPECT_EQ(kept->Pixel(key.x, key.y), Master(200 + key.x, 48 + key.y));
   // The left side below the title band is stretched from the picture's rows 22..28: row 30 of 211 takes row 22.
   EXPECT_EQ(kept->Pixel(1, 30), Master(1, 22));
@@ -196,14 +192,27 @@ TEST_F(AluminiumPainting, SectionsOfTheMainWindowMatchTheirGoldenImages) {
     std::unique_ptr<pf::Bitmap> parent = Checker(c.width + 20, c.height + 20);
     std::unique_ptr<pf::Bitmap> b = skin::NewBitmap32(c.width, c.height);
     skin::PaintSection(s, skin::TCacheInfo{parent.get(), 4, 4, pf::CLR_KEY, {}, true},
-                       data_.gd[static_cast<std::size_t>(s)].Props[1].TextureIndex, -1, &data_, b.get(), {0, 0},
+                       data().gd[static_cast<std::size_t>(s)].Props[1].TextureIndex, -1, &data(), b.get(), {0, 0},
                        b->Bounds(), c.state);
     ExpectGolden(*b, std::string("aluminium_") + c.section + "_" + std::to_string(c.state));
   }
 }
 
+TEST_F(AluminiumPainting, ACallerThatNamesNoSkinPaintsWithTheDefaultManagersSkin) {
+  const int button = Section("BUTTON");
+  std::unique_ptr<pf::Bitmap> named = skin::NewBitmap32(169, 25), unnamed = skin::NewBitmap32(169, 25);
+  skin::PaintSection(button, kNothingKnown, -1, -1, &data(), named.get(), {0, 0}, named->Bounds(), 1);
+  skin::PaintSection(button, kNothingKnown, -1, -1, nullptr, unnamed.get(), {0, 0}, unnamed->Bounds(), 1);
+  EXPECT_EQ(unnamed->Pixel(84, 12), named->Pixel(84, 12));
+  EXPECT_EQ(unnamed->Pixel(0, 12), named->Pixel(0, 12));
+  manager_->SetActive(false);
+  std::unique_ptr<pf::Bitmap> none = skin::NewBitmap32(169, 25);
+  skin::PaintSection(button, kNothingKnown, -1, -1, nullptr, none.get(), {0, 0}, none->Bounds(), 1);
+  EXPECT_EQ(none->Pixel(84, 12), 0u) << "without a loaded skin nothing is painted";
+}
+
 TEST_F(AluminiumPainting, TheSamplerSheetShowsEverySectionAsPaintedAlone) {
-  std::unique_ptr<pf::Bitmap> sheet = RenderSkinSample(data_, "Aluminium (internal)");
+  std::unique_ptr<pf::Bitmap> sheet = RenderSkinSample(data(), "Aluminium (internal)");
   ASSERT_TRUE(sheet);
   EXPECT_GT(sheet->Width(), 1000);
   EXPECT_GT(sheet->Height(), 1000);
@@ -217,7 +226,7 @@ TEST_F(AluminiumPainting, TheSamplerSheetShowsEverySectionAsPaintedAlone) {
       if (sheet->Pixel(x + 1, y) != Master(121, 0) || sheet->Pixel(x, y + 1) != Master(120, 1)) continue;
       // The cell's parent is the checker at the cell's own place on the sheet.
       std::unique_ptr<pf::Bitmap> checker = Checker(x + 96, y + 36);
-      skin::PaintSection(button, skin::TCacheInfo{checker.get(), x, y, pf::CLR_KEY, {}, true}, -1, -1, &data_,
+      skin::PaintSection(button, skin::TCacheInfo{checker.get(), x, y, pf::CLR_KEY, {}, true}, -1, -1, &data(),
                          alone.get(), {0, 0}, alone->Bounds(), 2);
       bool same = true;
       for (int j = 0; j < 36 && same; ++j) {
