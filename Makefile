@@ -9,7 +9,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev libfont
             zlib1g-dev libjpeg-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev \
             libx11-dev libxext-dev xvfb xdotool fonts-liberation2 xauth clang libclang-rt-dev
 
-.PHONY: run test test-fast test-asan bench deps build build-asan clean install
+.PHONY: run test test-fast test-asan bench deps build build-asan clean install sample
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
@@ -47,6 +47,10 @@ test-asan: build-asan
 	  ctest --output-on-failure -j $(JOBS)
 
 test: test-asan test-fast
+
+# The Aluminium skin's sheet: every section in each state, docs/aluminium-sample.png.
+sample: build
+	cmake --build $(BUILD_RELEASE) --target aluminium_sample
 
 bench: build
 	@for b in $(BUILD_RELEASE)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
