@@ -75,7 +75,7 @@ void TControl::WndProc(TMessage& m) {
       pf::Point p = MessagePoint(m);
       if (m.Msg == pf::WM_LBUTTONDBLCLK && OnDblClick) OnDblClick(this);
       clicked_ = true;
-      MouseDown(TMouseButton::mbLeft, KeysToShiftState(m.WParam) | (m.Msg == pf::WM_LBUTTONDBLCLK ? ssDouble : 0),
+      MouseDown(TMouseButton::mbLeft, KeysToShiftState(m.WParam) | (m.Msg == pf::WM_LBUTTONDBLCLK ? TShiftState{ssDouble} : TShiftState{0}),
                 p.x, p.y);
       break;
     }
