@@ -164,9 +164,9 @@ class ScriptRunner {
     pf::QueueInput(e);
   }
 
-  void PressKey(const std::string& spec) {
+  void PressKey(const std::string& keys) {
     std::vector<int> modifiers;
-    std::string rest = spec;
+    std::string rest = keys;
     for (;;) {
       std::size_t plus = rest.find('+');
       if (plus == std::string::npos || plus == 0) break;
@@ -174,13 +174,13 @@ class ScriptRunner {
       if (mod == "Ctrl") modifiers.push_back(pf::VK_CONTROL);
       else if (mod == "Shift") modifiers.push_back(pf::VK_SHIFT);
       else if (mod == "Alt") modifiers.push_back(pf::VK_MENU);
-      else throw StepError{"unknown key " + spec};
+      else throw StepError{"unknown key " + keys};
       rest = rest.substr(plus + 1);
     }
     int vk;
     if (auto it = KeyNames().find(rest); it != KeyNames().end()) vk = it->second;
     else if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) vk = std::toupper(rest[0]);
-    else throw StepError{"unknown key " + spec};
+    else throw StepError{"unknown key " + keys};
     for (int m : modifiers) Key(m, true);
     Key(vk, true);
     Key(vk, false);

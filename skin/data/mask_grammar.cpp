@@ -76,20 +76,20 @@ MaskGrammar MaskGrammarOf(std::string_view upperValue) {
 
 MaskSpec ParseImageMask(std::string_view upperValue) {
   const Positions p(upperValue);
-  MaskSpec spec;
-  TsMaskData& m = spec.mask;
+  MaskSpec parsed;
+  TsMaskData& m = parsed.mask;
   m.R = ReadRect(p);
   m.ImageCount = p.Short(22, 1);
   m.MaskType = p.Short(24, 1);
   m.DrawMode = 0;
   m.ImgType = TacImgType::itisaGlyph;
-  return spec;
+  return parsed;
 }
 
 MaskSpec ParseBordersMask(std::string_view upperValue) {
   const Positions p(upperValue);
-  MaskSpec spec;
-  TsMaskData& m = spec.mask;
+  MaskSpec parsed;
+  TsMaskData& m = parsed.mask;
   m.R = ReadRect(p);
   m.WL = p.Short(22, 4);
   m.WT = p.Short(27, 4);
@@ -108,13 +108,13 @@ MaskSpec ParseBordersMask(std::string_view upperValue) {
       m.WT = m.WB = Slice(m.R.Height(), m.MaskType * 3 + 3);
     }
   }
-  return spec;
+  return parsed;
 }
 
 MaskSpec ParseTextureMask(std::string_view upperValue) {
   const Positions p(upperValue);
-  MaskSpec spec;
-  TsMaskData& m = spec.mask;
+  MaskSpec parsed;
+  TsMaskData& m = parsed.mask;
   m.R = ReadRect(p);
   m.DrawMode = p.Short(22, 2);
   m.MaskType = p.Length() < 25 ? 0 : p.Short(25, 1);
@@ -124,9 +124,9 @@ MaskSpec ParseTextureMask(std::string_view upperValue) {
     // The name follows the sixth separator between fields; the leading "~" separates nothing.
     std::size_t at = 0;
     for (int seen = 0; seen < 6 && at != std::string_view::npos; ++seen) at = upperValue.find('~', at + 1);
-    if (at != std::string_view::npos) spec.fileName = std::string(upperValue.substr(at + 1));
+    if (at != std::string_view::npos) parsed.fileName = std::string(upperValue.substr(at + 1));
   }
-  return spec;
+  return parsed;
 }
 
 MaskSpec ParseExternalMask(std::string_view upperValue) {
@@ -140,36 +140,36 @@ MaskSpec ParseExternalMask(std::string_view upperValue) {
   auto field = [&](std::size_t number) {
     return number <= fields.size() ? wg::StrToIntDef(fields[number - 1], 0) : 0;
   };
-  MaskSpec spec;
-  TsMaskData& m = spec.mask;
-  if (!fields.empty()) spec.fileName = std::string(fields[0]);
+  MaskSpec parsed;
+  TsMaskData& m = parsed.mask;
+  if (!fields.empty()) parsed.fileName = std::string(fields[0]);
   m.ImageCount = static_cast<std::int16_t>(field(2));
   m.MaskType = static_cast<std::int16_t>(field(3));
   // Image types beyond the known ones count as the last; a negative one as a border.
   const int type = field(4);
   m.ImgType = static_cast<TacImgType>(type > 4 ? 4 : type < 0 ? 0 : type);
   if (fields.size() >= 5) {
-    spec.widthsGiven = true;
+    parsed.widthsGiven = true;
     m.WL = static_cast<std::int16_t>(field(5));
     m.WT = static_cast<std::int16_t>(field(6));
     m.WR = static_cast<std::int16_t>(field(7));
     m.WB = static_cast<std::int16_t>(field(8));
   }
   m.DrawMode = static_cast<std::int16_t>(fields.size() >= 9 ? field(9) : 0);
-  return spec;
+  return parsed;
 }
 
-void FinishExternalMask(MaskSpec& spec, int imageWidth, int imageHeight) {
-  TsMaskData& m = spec.mask;
+void FinishExternalMask(MaskSpec& parsed, int imageWidth, int imageHeight) {
+  TsMaskData& m = parsed.mask;
   m.R = {0, 0, imageWidth, imageHeight};
-  if (!spec.widthsGiven) {
+  if (!parsed.widthsGiven) {
     m.WL = m.WR = Slice(imageWidth, m.ImageCount * 3);
     m.WT = m.WB = Slice(imageHeight, m.MaskType * 3 + 3);
   }
 }
 
-void FinishWholeFileTexture(MaskSpec& spec, int imageWidth, int imageHeight) {
-  TsMaskData& m = spec.mask;
+void FinishWholeFileTexture(MaskSpec& parsed, int imageWidth, int imageHeight) {
+  TsMaskData& m = parsed.mask;
   m.R = {0, 0, imageWidth, imageHeight};
   m.ImageCount = 1;
   m.MaskType = 0;

@@ -35,7 +35,7 @@ MaskSpec ParseExternalMask(std::string_view upperValue); // "!"
 
 // Completes a mask over a whole image of the given size: R, and for "!" without its own widths the widths of
 // three equal slices per picture; a whole-file texture gets ImageCount 1 and thirds of the image.
-void FinishExternalMask(MaskSpec& spec, int imageWidth, int imageHeight);
-void FinishWholeFileTexture(MaskSpec& spec, int imageWidth, int imageHeight);
+void FinishExternalMask(MaskSpec& parsed, int imageWidth, int imageHeight);
+void FinishWholeFileTexture(MaskSpec& parsed, int imageWidth, int imageHeight);
 
 }  // namespace skin

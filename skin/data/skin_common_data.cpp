@@ -101,38 +101,38 @@ void TacSkinCommonData::LoadAllMasks(const TsOptionsView& options, const TacSkin
 
 void TacSkinCommonData::AddOptionMask(std::string_view section, int sectionIndex, std::string_view key,
                                       std::string_view upper) {
-  MaskSpec spec;
+  MaskSpec parsed;
   const MaskGrammar grammar = MaskGrammarOf(upper);
   switch (grammar) {
     case MaskGrammar::None:
       return;
     case MaskGrammar::Image:
-      spec = ParseImageMask(upper);
+      parsed = ParseImageMask(upper);
       break;
     case MaskGrammar::Borders:
-      spec = ParseBordersMask(upper);
+      parsed = ParseBordersMask(upper);
       break;
     case MaskGrammar::Texture:
-      spec = ParseTextureMask(upper);
-      if (!spec.fileName.empty()) {
+      parsed = ParseTextureMask(upper);
+      if (!parsed.fileName.empty()) {
         // A texture of an image that cannot be had is no texture at all, not a cut of the master bitmap.
-        spec.mask.Bmp = ExternalImage(spec.fileName);
-        if (!spec.mask.Bmp || spec.mask.Bmp->Width() == 0) return;
+        parsed.mask.Bmp = ExternalImage(parsed.fileName);
+        if (!parsed.mask.Bmp || parsed.mask.Bmp->Width() == 0) return;
       }
       break;
     case MaskGrammar::ExternalImage:
-      spec = ParseExternalMask(upper);
-      spec.mask.Bmp = ExternalImage(spec.fileName);
-      if (!spec.mask.Bmp || spec.mask.Bmp->Width() == 0) return;
-      FinishExternalMask(spec, spec.mask.Bmp->Width(), spec.mask.Bmp->Height());
+      parsed = ParseExternalMask(upper);
+      parsed.mask.Bmp = ExternalImage(parsed.fileName);
+      if (!parsed.mask.Bmp || parsed.mask.Bmp->Width() == 0) return;
+      FinishExternalMask(parsed, parsed.mask.Bmp->Width(), parsed.mask.Bmp->Height());
       break;
     case MaskGrammar::WholeFile:
-      spec.mask.Bmp = ExternalImage(std::string(upper));
-      if (!spec.mask.Bmp || spec.mask.Bmp->Width() == 0) return;
-      FinishWholeFileTexture(spec, spec.mask.Bmp->Width(), spec.mask.Bmp->Height());
+      parsed.mask.Bmp = ExternalImage(std::string(upper));
+      if (!parsed.mask.Bmp || parsed.mask.Bmp->Width() == 0) return;
+      FinishWholeFileTexture(parsed, parsed.mask.Bmp->Width(), parsed.mask.Bmp->Height());
       break;
   }
-  TsMaskData& m = spec.mask;
+  TsMaskData& m = parsed.mask;
   m.SkinIndex = sectionIndex;
   m.ClassName = std::string(section);
   m.PropertyName = std::string(key);

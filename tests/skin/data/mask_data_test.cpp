@@ -118,15 +118,15 @@ TEST(MaskGrammars, AFixedPositionWithoutANumberIsAConversionError) {
 }
 
 TEST(MaskGrammars, ExternalImageFieldsSplitAtExclamationMarks) {
-  MaskSpec spec = ParseExternalMask("!XB.PNG!2!0!3!0026!0026!0026!0026!1");
-  EXPECT_EQ(spec.fileName, "XB.PNG");
-  FinishExternalMask(spec, 108, 54);
-  EXPECT_EQ(spec.mask.R, (pf::Rect{0, 0, 108, 54}));
-  EXPECT_EQ(spec.mask.ImageCount, 2);
-  EXPECT_EQ(spec.mask.ImgType, TacImgType::itisaGlow);
-  EXPECT_EQ(spec.mask.WL, 26);
-  EXPECT_EQ(spec.mask.WB, 26);
-  EXPECT_EQ(spec.mask.DrawMode, 1);
+  MaskSpec parsed = ParseExternalMask("!XB.PNG!2!0!3!0026!0026!0026!0026!1");
+  EXPECT_EQ(parsed.fileName, "XB.PNG");
+  FinishExternalMask(parsed, 108, 54);
+  EXPECT_EQ(parsed.mask.R, (pf::Rect{0, 0, 108, 54}));
+  EXPECT_EQ(parsed.mask.ImageCount, 2);
+  EXPECT_EQ(parsed.mask.ImgType, TacImgType::itisaGlow);
+  EXPECT_EQ(parsed.mask.WL, 26);
+  EXPECT_EQ(parsed.mask.WB, 26);
+  EXPECT_EQ(parsed.mask.DrawMode, 1);
 
   MaskSpec short_ = ParseExternalMask("!!HUGE.BMP!!3!X!9");  // empty fields skipped, "X" reads as 0
   EXPECT_EQ(short_.fileName, "HUGE.BMP");
