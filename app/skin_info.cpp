@@ -1,9 +1,6 @@
 #include "app/skin_info.h"
 
-#include "platform/backend/headless/headless_desktop.h"
-#include "skin/data/skin_data_load.h"
-#include "skin/data/skin_manager.h"
-#include "skin/data/skin_messages.h"
+#include "app/skin_command.h"
 
 namespace app {
 
@@ -29,12 +26,6 @@ std::string ColorText(wg::TColor c) {
   return text;
 }
 
-skin::TsSkinManager* FindManager(Program& program) {
-  for (int i = 0; i < program.MainForm().ComponentCount(); ++i) {
-    if (auto* m = dynamic_cast<skin::TsSkinManager*>(program.MainForm().Components(i))) return m;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -70,39 +61,10 @@ void PrintSkinInfo(std::FILE* out, const std::string& skinName, const skin::TacS
 }
 
 int RunSkinInfo(const StartOptions& options, const std::string& skinName) {
-  pf::InstallHeadlessDesktop();
-  int shown = 0;
-  skin::SetSkinMessageSink([&shown](std::string_view text, unsigned) {
-    ++shown;
-    std::fprintf(stderr, "tornavel: %.*s\n", static_cast<int>(text.size()), text.data());
+  return RunWithLoadedSkin(options, skinName, [](skin::TsSkinManager& manager, const skin::TacSkinCommonData& data) {
+    PrintSkinInfo(stdout, manager.SkinName(), data);
+    return 0;
   });
-  int result = 1;
-  try {
-    Program program(options);
-    skin::TsSkinManager* manager = FindManager(program);
-    if (!manager) {
-      std::fputs("tornavel: the main window has no skin manager\n", stderr);
-    } else {
-      skin::TacSkinCommonData data;
-      skin::AttachSkinCommonData(*manager, data);
-      const std::string wanted = skinName.empty() ? manager->SkinName() : skinName;
-      shown = 0;
-      manager->SetSkinName(wanted);
-      manager->LoadSkinData = nullptr;
-      // A failed load has already said why; a name found nowhere falls back to the stored skin, whose name is
-      // the one printed.
-      if (manager->SkinLoaded()) {
-        PrintSkinInfo(stdout, manager->SkinName(), data);
-        result = 0;
-      } else if (shown == 0) {
-        std::fprintf(stderr, "tornavel: no skin named \"%s\" could be loaded\n", wanted.c_str());
-      }
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "tornavel: %s\n", e.what());
-  }
-  skin::SetSkinMessageSink({});
-  return result;
 }
 
 }  // namespace app

@@ -1,17 +1,17 @@
 #include "app/skin_sample.h"
 
+#include "app/skin_command.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
-#include "platform/backend/headless/headless_desktop.h"
 #include "platform/dc.h"
 #include "platform/font.h"
 #include "platform/png_file.h"
 #include "platform/text.h"
 #include "skin/data/skin_manager.h"
-#include "skin/data/skin_messages.h"
 #include "skin/paint/mask_drawing.h"
 #include "skin/paint/section_painting.h"
 #include "skin/render/bitmap32.h"
@@ -202,52 +202,22 @@ std::unique_ptr<pf::Bitmap> RenderSkinSample(const skin::TacSkinCommonData& data
   return sheet;
 }
 
-namespace {
-
-skin::TsSkinManager* FindManager(Program& program) {
-  for (int i = 0; i < program.MainForm().ComponentCount(); ++i) {
-    if (auto* m = dynamic_cast<skin::TsSkinManager*>(program.MainForm().Components(i))) return m;
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 int RunSkinSample(const StartOptions& options, const std::string& file, const std::string& skinName) {
-  pf::InstallHeadlessDesktop();
-  int shown = 0;
-  skin::SetSkinMessageSink([&shown](std::string_view text, unsigned) {
-    ++shown;
-    std::fprintf(stderr, "tornavel: %.*s\n", static_cast<int>(text.size()), text.data());
-  });
-  int result = 1;
-  try {
-    Program program(options);
-    skin::TsSkinManager* manager = FindManager(program);
-    if (!manager) {
-      std::fputs("tornavel: the main window has no skin manager\n", stderr);
-    } else {
-      const skin::TacSkinCommonData& data = manager->CommonData();
-      const std::string wanted = skinName.empty() ? manager->SkinName() : skinName;
-      shown = 0;
-      manager->SetSkinName(wanted);
-      if (!manager->SkinLoaded()) {
-        if (shown == 0) std::fprintf(stderr, "tornavel: no skin named \"%s\" could be loaded\n", wanted.c_str());
-      } else if (std::unique_ptr<pf::Bitmap> sheet = RenderSkinSample(data, manager->SkinName()); !sheet) {
-        std::fprintf(stderr, "tornavel: the skin \"%s\" has no sections to show\n", manager->SkinName().c_str());
-      } else if (!pf::SavePng(*sheet, file, false)) {
-        std::fprintf(stderr, "tornavel: could not write \"%s\"\n", file.c_str());
-      } else {
-        std::printf("%s: %d x %d, %zu sections of \"%s\"\n", file.c_str(), sheet->Width(), sheet->Height(),
-                    data.gd.size(), manager->SkinName().c_str());
-        result = 0;
-      }
+  return RunWithLoadedSkin(options, skinName, [&file](skin::TsSkinManager& manager, const skin::TacSkinCommonData& data) {
+    std::unique_ptr<pf::Bitmap> sheet = RenderSkinSample(data, manager.SkinName());
+    if (!sheet) {
+      std::fprintf(stderr, "tornavel: the skin \"%s\" has no sections to show\n", manager.SkinName().c_str());
+      return 1;
     }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "tornavel: %s\n", e.what());
-  }
-  skin::SetSkinMessageSink({});
-  return result;
+    if (!pf::SavePng(*sheet, file, false)) {
+      std::fprintf(stderr, "tornavel: could not write \"%s\"\n", file.c_str());
+      return 1;
+    }
+    std::printf("%s: %d x %d, %zu sections of \"%s\"\n", file.c_str(), sheet->Width(), sheet->Height(),
+                data.gd.size(), manager.SkinName().c_str());
+    return 0;
+  });
 }
 
 }  // namespace app
