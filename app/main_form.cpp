@@ -2,7 +2,7 @@
 
 #include "app/calculation.h"
 #include "numedit/registration.h"
-#include "skin/data/skin_manager.h"
+#include "skin/manage/skin_manager.h"
 #include "widget/registration.h"
 #include "widget/sysutils.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/start_up.h"
 #include "skin/data/skin_common_data.h"
-#include "skin/data/skin_manager.h"
+#include "skin/manage/skin_manager.h"
 
 namespace app {
 

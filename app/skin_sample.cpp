@@ -11,7 +11,7 @@
 #include "platform/font.h"
 #include "platform/png_file.h"
 #include "platform/text.h"
-#include "skin/data/skin_manager.h"
+#include "skin/manage/skin_manager.h"
 #include "skin/paint/mask_drawing.h"
 #include "skin/paint/section_painting.h"
 #include "skin/render/bitmap32.h"

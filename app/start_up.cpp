@@ -8,7 +8,7 @@
 #include "platform/png_file.h"
 #include "platform/screen.h"
 #include "platform/system.h"
-#include "skin/data/skin_manager.h"
+#include "skin/manage/skin_manager.h"
 #include "skin/data/skin_messages.h"
 #include "widget/layout_reader.h"
 #include "widget/sysutils.h"

@@ -11,7 +11,7 @@
 
 #include "skin/data/options_text.h"
 #include "skin/data/skin_common_data.h"
-#include "skin/data/skin_manager.h"
+#include "skin/manage/skin_manager.h"
 #include "skin/data/skin_package.h"
 #include "skin/paint/mask_drawing.h"
 #include "skin/paint/section_painting.h"

@@ -544,4 +544,11 @@ void TacSkinCommonData::InitConstantIndexes() {
   InitMaskIndexes();
 }
 
+namespace {
+const TacSkinCommonData* defaultManagerSkinData = nullptr;
+}  // namespace
+
+const TacSkinCommonData* DefaultManagerSkinData() { return defaultManagerSkinData; }
+void SetDefaultManagerSkinData(const TacSkinCommonData* data) { defaultManagerSkinData = data; }
+
 }  // namespace skin

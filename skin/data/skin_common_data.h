@@ -137,4 +137,9 @@ class TacSkinCommonData {
   MaskLookup lookup_;
 };
 
+// The skin of the application's default manager, which that manager registers here for its life: painting that
+// names no skin paints with it while it holds a loaded skin.
+const TacSkinCommonData* DefaultManagerSkinData();
+void SetDefaultManagerSkinData(const TacSkinCommonData* data);
+
 }  // namespace skin

@@ -1,6 +1,5 @@
 #include "skin/data/stored_skins.h"
 
-#include "skin/data/skin_manager.h"
 #include "widget/registration.h"
 #include "widget/sysutils.h"
 
@@ -52,8 +51,8 @@ void TsStoredSkin::WriteData(wg::TMemoryStream& stream) const {
   if (count) stream.Write(packedData_->Memory(), count);
 }
 
-TsStoredSkins::TsStoredSkins(TsSkinManager* manager)
-    : wg::TCollection(manager, [](wg::TCollection* c) { return new TsStoredSkin(c); }), manager_(manager) {}
+TsStoredSkins::TsStoredSkins(wg::TComponent* owner, std::function<void()> changed)
+    : wg::TCollection(owner, [](wg::TCollection* c) { return new TsStoredSkin(c); }), changed_(std::move(changed)) {}
 
 TsStoredSkin* TsStoredSkins::Items(int index) const {
   return static_cast<TsStoredSkin*>(wg::TCollection::Items(index));
@@ -70,7 +69,7 @@ int TsStoredSkins::IndexOf(std::string_view skinName) const {
 
 void TsStoredSkins::Update(wg::TCollectionItem* item) {
   wg::TCollection::Update(item);
-  if (manager_ && manager_->OnSkinListChanged) manager_->OnSkinListChanged(manager_);
+  if (changed_) changed_();
 }
 
 void RegisterStoredSkinClass() {

@@ -1,5 +1,6 @@
 #pragma once
 // Stored skins: whole skin packages kept inside a window's layout, as items of the skin manager's InternalSkins.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,8 +10,6 @@
 #include "widget/strings.h"
 
 namespace skin {
-
-class TsSkinManager;
 
 class TsStoredSkin : public wg::TCollectionItem {
  public:
@@ -49,12 +48,12 @@ class TsStoredSkin : public wg::TCollectionItem {
   std::unique_ptr<wg::TMemoryStream> packedData_;
 };
 
-// The manager's stored skins. Every change is passed on to the manager's OnSkinListChanged.
+// The manager's stored skins. Every change is told to `changed`, which the manager points at its
+// OnSkinListChanged.
 class TsStoredSkins : public wg::TCollection {
  public:
-  explicit TsStoredSkins(TsSkinManager* manager);
+  TsStoredSkins(wg::TComponent* owner, std::function<void()> changed);
   std::string ClassName() const override { return "TsStoredSkins"; }
-  TsSkinManager* Manager() const { return manager_; }
   TsStoredSkin* Items(int index) const;
   void SetItems(int index, const TsStoredSkin& value);
   TsStoredSkin* Add() { return static_cast<TsStoredSkin*>(wg::TCollection::Add()); }
@@ -63,7 +62,7 @@ class TsStoredSkins : public wg::TCollection {
   void Update(wg::TCollectionItem* item) override;
 
  private:
-  TsSkinManager* manager_;
+  std::function<void()> changed_;
 };
 
 // Registers TsStoredSkin's published properties for the layout reader.

@@ -14,7 +14,7 @@
 #include "platform/bitmap.h"
 #include "platform/geometry.h"
 #include "skin/data/mask_data.h"
-#include "skin/manage/cache_info.h"
+#include "skin/protocol/cache_info.h"
 
 namespace skin {
 

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "skin/data/skin_common_data.h"
-#include "skin/data/skin_manager.h"
 #include "skin/paint/mask_drawing.h"
 #include "skin/render/bitmap32.h"
 #include "skin/render/blend.h"
@@ -218,7 +217,8 @@ void Recolor(pf::Bitmap& bitmap, const pf::Rect& rect, const ControlSkinView& da
 
 const TacSkinCommonData* DefaultSkinData() {
   if (defaultSkinData) return defaultSkinData;
-  if (DefaultManager && DefaultManager->CommonData().CommonSkinData.Active) return &DefaultManager->CommonData();
+  const TacSkinCommonData* managers = DefaultManagerSkinData();
+  if (managers && managers->CommonSkinData.Active) return managers;
   return nullptr;
 }
 void SetDefaultSkinData(const TacSkinCommonData* data) { defaultSkinData = data; }

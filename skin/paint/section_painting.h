@@ -16,8 +16,8 @@
 #include "platform/dc.h"
 #include "platform/geometry.h"
 #include "platform/window.h"
-#include "skin/manage/cache_info.h"
-#include "skin/manage/skin_command.h"
+#include "skin/protocol/cache_info.h"
+#include "skin/protocol/skin_command.h"
 
 namespace wg {
 class TControl;

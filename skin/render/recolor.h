@@ -6,7 +6,7 @@
 #include "platform/bitmap.h"
 #include "platform/color.h"
 #include "platform/geometry.h"
-#include "skin/manage/cache_info.h"
+#include "skin/protocol/cache_info.h"
 #include "skin/render/bitmap32.h"
 
 namespace skin {

@@ -13,7 +13,7 @@
 #include "app/start_up.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/png_file.h"
-#include "skin/data/skin_manager.h"
+#include "skin/manage/skin_manager.h"
 #include "skin/paint/mask_drawing.h"
 #include "skin/paint/section_painting.h"
 #include "skin/render/bitmap32.h"

@@ -8,8 +8,8 @@
 
 #include "platform/bitmap.h"
 #include "skin/data/mask_data.h"
-#include "skin/data/skin_manager.h"
-#include "skin/manage/cache_info.h"
+#include "skin/manage/skin_manager.h"
+#include "skin/protocol/cache_info.h"
 
 namespace skin::test {
 

@@ -1,4 +1,4 @@
-#include "skin/data/skin_data_load.h"
+#include "skin/manage/skin_data_load.h"
 
 #include "skin/data/skin_package.h"
 

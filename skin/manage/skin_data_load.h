@@ -2,7 +2,7 @@
 // Hooks the skin data's load into the skin manager's common load: the manager publishes the options and opens
 // the package or folder, the common data reads masks, section records and fixed indexes from them.
 #include "skin/data/skin_common_data.h"
-#include "skin/data/skin_manager.h"
+#include "skin/manage/skin_manager.h"
 
 namespace skin {
 

@@ -1,6 +1,6 @@
 // The skin manager's part in finding skins: stored skins, skin names, the skin directory, opening the current
 // skin from a package file, a folder or a stored skin, listing and extraction.
-#include "skin/data/skin_manager.h"
+#include "skin/manage/skin_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "skin/data/skin_manager.h"
+#include "skin/manage/skin_manager.h"
 
 #include "skin/data/skin_common_data.h"
-#include "skin/data/skin_data_load.h"
+#include "skin/manage/skin_data_load.h"
 #include "skin/data/skin_version.h"
 
 #include <algorithm>
@@ -72,9 +72,15 @@ std::string AddDirSeparator(std::string_view path) {
 
 TsSkinManager::TsSkinManager(wg::TComponent* owner)
     : wg::TComponent(owner),
-      internalSkins_(std::make_unique<TsStoredSkins>(this)),
+      internalSkins_(std::make_unique<TsStoredSkins>(this,
+                                                   [this] {
+                                                     if (OnSkinListChanged) OnSkinListChanged(this);
+                                                   })),
       commonData_(std::make_unique<TacSkinCommonData>(this)) {
-  if (!DefaultManager) DefaultManager = this;
+  if (!DefaultManager) {
+    DefaultManager = this;
+    SetDefaultManagerSkinData(commonData_.get());
+  }
   thirdParty_.FillDefaults();
   skinDirectory_ = kDefaultSkinDirectory;
   // Every load fills the common data; its general-data step checks the version again, as the load does first.
@@ -85,7 +91,10 @@ TsSkinManager::TsSkinManager(wg::TComponent* owner)
 TsSkinManager::~TsSkinManager() {
   OnSkinListChanged = nullptr;  // the stored skins go with the manager: nobody is to hear about it
   DropSkin();
-  if (DefaultManager == this) DefaultManager = nullptr;
+  if (DefaultManager == this) {
+    DefaultManager = nullptr;
+    SetDefaultManagerSkinData(nullptr);
+  }
 }
 
 void TsSkinManager::Loaded() {

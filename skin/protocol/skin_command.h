@@ -13,7 +13,7 @@
 #include "platform/dc.h"
 #include "platform/geometry.h"
 #include "platform/messages.h"
-#include "skin/manage/cache_info.h"
+#include "skin/protocol/cache_info.h"
 
 namespace skin {
 

@@ -1,8 +1,8 @@
-#include "skin/manage/skinned_forms.h"
+#include "skin/protocol/skinned_forms.h"
 
 #include <algorithm>
 
-#include "skin/manage/component_watch.h"
+#include "skin/protocol/component_watch.h"
 
 namespace skin {
 namespace {

@@ -1,11 +1,11 @@
-#include "skin/manage/command_broadcast.h"
+#include "skin/protocol/command_broadcast.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/window.h"
-#include "skin/manage/component_watch.h"
-#include "skin/manage/skinned_forms.h"
+#include "skin/protocol/component_watch.h"
+#include "skin/protocol/skinned_forms.h"
 #include "widget/forms.h"
 
 namespace skin {

@@ -1,4 +1,4 @@
-#include "skin/manage/component_watch.h"
+#include "skin/protocol/component_watch.h"
 
 namespace skin {
 

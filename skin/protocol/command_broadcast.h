@@ -2,7 +2,7 @@
 // Sending SKM_COMMAND to one window or control, and the three broadcasts: down a control tree, to a window's
 // direct children, and to every form of the application.
 #include "platform/messages.h"
-#include "skin/manage/skin_command.h"
+#include "skin/protocol/skin_command.h"
 #include "widget/controls.h"
 #include "widget/messages.h"
 

@@ -11,8 +11,8 @@
 
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/window.h"
-#include "skin/manage/command_broadcast.h"
-#include "skin/manage/skinned_forms.h"
+#include "skin/protocol/command_broadcast.h"
+#include "skin/protocol/skinned_forms.h"
 #include "widget/forms.h"
 #include "widget/registration.h"
 #include "widget/stdctrls.h"
