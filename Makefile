@@ -20,11 +20,14 @@ deps:
 	  else echo "Missing packages. Run as root:"; echo "  $$line"; exit 1; fi; \
 	fi
 
-$(BUILD_RELEASE)/build.ninja: | deps
-	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Configured again whenever this file changes, so a build folder always has the settings written here.
+$(BUILD_RELEASE)/build.ninja: Makefile | deps
+	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORNAVEL_WERROR=ON
+	@touch $@
 
-$(BUILD_ASAN)/build.ninja: | deps
-	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORNAVEL_SANITIZE=ON
+$(BUILD_ASAN)/build.ninja: Makefile | deps
+	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORNAVEL_SANITIZE=ON -DTORNAVEL_WERROR=ON
+	@touch $@
 
 build: deps $(BUILD_RELEASE)/build.ninja
 	cmake --build $(BUILD_RELEASE) -j $(JOBS)

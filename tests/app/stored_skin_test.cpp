@@ -13,7 +13,7 @@
 #include "app/start_up.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "skin/data/options_text.h"
-#include "skin/data/skin_manager.h"
+#include "skin/manage/skin_manager.h"
 #include "skin/data/skin_package.h"
 #include "widget/strings.h"
 
@@ -207,7 +207,9 @@ TEST_F(StoredSkinTest, EveryMaskFitsItsImage) {
       const int maskType = kind == '@' ? At(v, 24, 24) : kind == '^' ? At(v, 44, 44) : At(v, 25, 25);
       ASSERT_GT(count, 0) << where;
       EXPECT_EQ((right - left) % count, 0) << where;  // pictures of equal width side by side
-      if (maskType == 1) EXPECT_EQ((bottom - top) % 2, 0) << where;
+      if (maskType == 1) {
+        EXPECT_EQ((bottom - top) % 2, 0) << where;
+      }
       if (kind == '^') {
         const int pictureWidth = (right - left) / count, pictureHeight = (bottom - top) / (maskType == 1 ? 2 : 1);
         // the border slices leave a middle of zero or more pixels: a negative one would draw nothing
