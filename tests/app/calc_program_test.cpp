@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,10 +39,16 @@ Finished RunProgram(const std::vector<std::string>& arguments, const std::string
   const std::string base = ::testing::TempDir() + "tornavel-calc-" + std::to_string(::getpid());
   const std::string out = outPath.empty() ? base + ".out" : outPath, err = base + ".err";
   std::vector<std::string> environment;
+  auto replaced = [&](const std::string& entry) {
+    for (const std::string& more : moreEnvironment) {
+      if (entry.starts_with(more.substr(0, more.find('=') + 1))) return true;
+    }
+    return false;
+  };
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") && !entry.starts_with("LC_") &&
-        !entry.starts_with("LANG=")) {
+        !entry.starts_with("LANG=") && !replaced(entry)) {
       environment.push_back(entry);
     }
   }
@@ -96,12 +103,12 @@ TEST(CalcProgram, RunsWithoutADisplayAndKeepsItsStreamsApart) {
   EXPECT_EQ(f.out.rfind("Usage: tornavel calc", 0), 0u);
 }
 
-// A folder for LOCPATH holding a German locale, built from the system's locale sources when the system has
-// none compiled; "" when neither can be had.
-std::string GermanLocaleFolder() {
+// LOCPATH for a German locale: "" when the system has one compiled, else a folder where one is built from the
+// system's locale sources; nothing when neither can be had.
+std::optional<std::string> GermanLocalePath() {
   if (locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0))) {
     freelocale(german);
-    return "/usr/lib/locale";
+    return "";
   }
   const std::string folder = ::testing::TempDir() + "tornavel-locales-" + std::to_string(::getpid());
   std::filesystem::create_directories(folder);
@@ -109,13 +116,17 @@ std::string GermanLocaleFolder() {
   std::system(command.c_str());  // it warns, and may say so in its status, yet write the locale
   if (std::filesystem::exists(folder + "/de_DE.UTF-8/LC_NUMERIC")) return folder;
   std::filesystem::remove_all(folder);
-  return "";
+  return std::nullopt;
 }
 
 TEST(CalcProgram, ReadsAndWritesTheDesktopsDecimalSeparator) {
-  const std::string locales = GermanLocaleFolder();
-  if (locales.empty()) GTEST_SKIP() << "no German locale and no localedef to build one";
-  const std::vector<std::string> environment{"LOCPATH=" + locales};
+  const std::optional<std::string> locales = GermanLocalePath();
+  if (!locales) GTEST_SKIP() << "no German locale and no localedef to build one";
+  // The C library keeps the list it splits LOCPATH into for the life of the process; a leak checker is told so.
+  const std::string suppressions = ::testing::TempDir() + "tornavel-leaks-" + std::to_string(::getpid()) + ".txt";
+  std::ofstream(suppressions) << "leak:__argz_add_sep\n";
+  std::vector<std::string> environment{"LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions};
+  if (!locales->empty()) environment.push_back("LOCPATH=" + *locales);
   Finished f = RunProgram({"calc", "--feed", "0,07", "--radius", "0.2"}, "de_DE.UTF-8", "", environment);
   EXPECT_EQ(f.status, 0) << f.err;
   EXPECT_EQ(f.out, "3,0625 \u00B5m\n");
@@ -123,7 +134,8 @@ TEST(CalcProgram, ReadsAndWritesTheDesktopsDecimalSeparator) {
   EXPECT_EQ(f.out, "quantity,feed (mm/rev) \\ radius (mm),0.4\nRt (\u00B5m),0.05,0.78125\nRt (\u00B5m),0.1,3.125\n");
   f = RunProgram({"calc", "--feed", "0,07", "--radius", "0"}, "de_DE.UTF-8", "", environment);
   EXPECT_EQ(f.err, "tornavel calc: Floating point division by zero.\n");
-  if (locales != "/usr/lib/locale") std::filesystem::remove_all(locales);
+  std::filesystem::remove(suppressions);
+  if (!locales->empty()) std::filesystem::remove_all(*locales);
 }
 
 TEST(CalcProgram, OutputThatCannotBeWrittenIsNoResult) {
