@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/calc_command.h"
 #include "app/main_form.h"
 #include "app/skin_info.h"
 #include "app/skin_sample.h"
@@ -16,6 +17,7 @@ namespace {
 void PrintHelp() {
   std::puts(
       "Usage: tornavel [options]\n"
+      "       tornavel calc --feed F --radius R [--ra] [--exact] [--inch] [--csv | --json]\n"
       "  --headless             run on the in-memory desktop instead of the real one\n"
       "  --screenshot FILE      (with --headless) save the main window as it first appears as a PNG and exit\n"
       "  --script FILE          (with --headless) run the steps in FILE against the program and exit;\n"
@@ -30,12 +32,20 @@ void PrintHelp() {
       "                         write the stored skin NAME into the folder DIR as \"NAME extracted.asz\" and exit\n"
       "  --version              print the version and exit\n"
       "  --help                 print this help and exit\n"
-      "  /acver                 show the skin engine's version before the main window");
+      "  /acver                 show the skin engine's version before the main window\n"
+      "\n"
+      "tornavel calc: the calculation without a window, for scripts and spreadsheets (tornavel calc --help):\n"
+      "  tornavel calc --feed 0.07 --radius 0.2                        prints 3.0625 \u00B5m\n"
+      "  tornavel calc --feed 0.05:0.30:0.05 --radius 0.4,0.8 --csv    prints a table of Rt as CSV");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The calculation command needs no display and no skin: it takes over before anything else is made.
+  if (argc > 1 && std::strcmp(argv[1], "calc") == 0) {
+    return app::RunCalcCommand(std::vector<std::string>(argv + 2, argv + argc));
+  }
   app::StartOptions options;
   options.exePath = argc > 0 ? argv[0] : "tornavel";
   bool skinInfo = false;
