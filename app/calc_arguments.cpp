@@ -118,8 +118,10 @@ CalcRequest ReadCalcArguments(const std::vector<std::string>& arguments, std::st
     const char* name;
     bool* on;
   };
-  const Flag flags[] = {{"--ra", &request.meanRoughness}, {"--exact", &request.exactArc},
-                        {"--inch", &request.inch},        {"--csv", &csv},
+  const Flag flags[] = {{"--ra", &request.meanRoughness},
+                        {"--exact", &request.exactArc},
+                        {"--inch", &request.inch},
+                        {"--csv", &csv},
                         {"--json", &json}};
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];

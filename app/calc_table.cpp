@@ -148,8 +148,8 @@ std::string WriteCalcText(const CalcTable& table, std::string_view decimalSepara
   std::string out;
   for (const CalcResults& r : table.results) {
     if (!out.empty()) out += "\n";
-    out += r.quantity + " in " + r.unit + "; rows: " + table.rowName + " in " + table.rowUnit + ", columns: " +
-           table.columnName + " in " + table.columnUnit + "\n";
+    out += r.quantity + " in " + r.unit + "; rows: " + table.rowName + " in " + table.rowUnit +
+           ", columns: " + table.columnName + " in " + table.columnUnit + "\n";
     // The grid of texts first, header row and row labels included, then each column padded to its widest.
     const std::size_t width = table.columns.size() + 1;
     std::vector<std::string> grid;
@@ -204,8 +204,8 @@ std::string WriteCalcJson(const CalcTable& table) {
   std::string out = "{\n";
   out += "  \"rows\": {\"name\": " + JsonString(table.rowName) + ", \"unit\": " + JsonString(table.rowUnit) +
          ", \"values\": " + JsonNumbers(table.rows) + "},\n";
-  out += "  \"columns\": {\"name\": " + JsonString(table.columnName) + ", \"unit\": " +
-         JsonString(table.columnUnit) + ", \"values\": " + JsonNumbers(table.columns) + "},\n";
+  out += "  \"columns\": {\"name\": " + JsonString(table.columnName) + ", \"unit\": " + JsonString(table.columnUnit) +
+         ", \"values\": " + JsonNumbers(table.columns) + "},\n";
   out += "  \"tables\": [";
   for (std::size_t i = 0; i < table.results.size(); ++i) {
     const CalcResults& r = table.results[i];

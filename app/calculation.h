@@ -20,8 +20,7 @@ inline constexpr long double kMicrometresPerMillimetre = 1000;
 inline constexpr long double kMicroinchesPerInch = 1000000;
 
 // The theoretical peak-to-valley height h = F x F / (Re x 8) x toMicro, step by step as the main window does.
-long double PeakToValleyHeight(long double feed, long double radius,
-                               long double toMicro = kMicrometresPerMillimetre);
+long double PeakToValleyHeight(long double feed, long double radius, long double toMicro = kMicrometresPerMillimetre);
 
 // The arithmetic mean roughness of the same circular-arc profile, Ra = F x F / (18 x √3 x Re) x toMicro.
 long double MeanRoughness(long double feed, long double radius, long double toMicro);

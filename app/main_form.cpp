@@ -25,8 +25,8 @@ void TForm1::sButton1Click(wg::TComponent*) {
   wg::TLabel* result = ResultLabel();
   if (!feed || !radius || !result) return;
   // The separator is the one in force now: the settings are re-read whenever the system announces a change.
-  const std::string text =
-      CalculateRoughness(feed->GetText(), radius->GetText(), wg::CurrentFormatSettings().decimalSeparator);
+  const std::string text = CalculateRoughness(feed->GetText(), radius->GetText(),
+                                              wg::CurrentFormatSettings().decimalSeparator);
   result->SetCaption(text);
 }
 

@@ -53,11 +53,11 @@ std::pair<std::string, std::string> SplitCommand(const std::string& line) {
 
 const std::map<std::string, int, std::less<>>& KeyNames() {
   static const std::map<std::string, int, std::less<>> names = {
-      {"Tab", pf::VK_TAB}, {"Enter", pf::VK_RETURN}, {"Space", pf::VK_SPACE}, {"Escape", pf::VK_ESCAPE},
+      {"Tab", pf::VK_TAB},        {"Enter", pf::VK_RETURN},  {"Space", pf::VK_SPACE},   {"Escape", pf::VK_ESCAPE},
       {"Backspace", pf::VK_BACK}, {"Delete", pf::VK_DELETE}, {"Insert", pf::VK_INSERT}, {"Left", pf::VK_LEFT},
-      {"Right", pf::VK_RIGHT}, {"Up", pf::VK_UP}, {"Down", pf::VK_DOWN}, {"Home", pf::VK_HOME},
-      {"End", pf::VK_END}, {"PageUp", pf::VK_PRIOR}, {"PageDown", pf::VK_NEXT}, {"F1", pf::VK_F1},
-      {"F4", pf::VK_F4}, {"F10", pf::VK_F10}};
+      {"Right", pf::VK_RIGHT},    {"Up", pf::VK_UP},         {"Down", pf::VK_DOWN},     {"Home", pf::VK_HOME},
+      {"End", pf::VK_END},        {"PageUp", pf::VK_PRIOR},  {"PageDown", pf::VK_NEXT}, {"F1", pf::VK_F1},
+      {"F4", pf::VK_F4},          {"F10", pf::VK_F10}};
   return names;
 }
 
@@ -225,7 +225,8 @@ class ScriptRunner {
     auto [command, args] = SplitCommand(line);
     if (command == "click" || command == "press" || command == "release" || command == "move") {
       pf::Point p = Centre(*ControlNamed(args));
-      if (command != "release") Mouse(command == "move" ? pf::InputEvent::Kind::MouseMove : pf::InputEvent::Kind::MouseDown, p);
+      if (command != "release")
+        Mouse(command == "move" ? pf::InputEvent::Kind::MouseMove : pf::InputEvent::Kind::MouseDown, p);
       if (command == "click" || command == "release") Mouse(pf::InputEvent::Kind::MouseUp, p);
     } else if (command == "click-at" || command == "rclick-at" || command == "press-at" || command == "release-at" ||
                command == "move-at") {

@@ -6,14 +6,34 @@ namespace app {
 
 namespace {
 
-constexpr const char* kPaletteNames[skin::kPaletteSize] = {
-    "pcMainColor",         "pcLabelText",           "pcWebText",           "pcWebTextHot",
-    "pcEditText",          "pcEditBG",              "pcSelectionBG",       "pcSelectionText",
-    "pcSelectionBG_Focused", "pcSelectionText_Focused", "pcEditBG_Inverted", "pcEditText_Inverted",
-    "pcEditBG_OddRow",     "pcEditBG_EvenRow",      "pcEditText_Ok",       "pcEditText_Warning",
-    "pcEditText_Alert",    "pcEditText_Caution",    "pcEditText_Bypassed", "pcEditBG_Ok",
-    "pcEditBG_Warning",    "pcEditBG_Alert",        "pcEditBG_Caution",    "pcEditBG_Bypassed",
-    "pcEditText_Highlight1", "pcEditText_Highlight2", "pcEditText_Highlight3", "pcBorder"};
+constexpr const char* kPaletteNames[skin::kPaletteSize] = {"pcMainColor",
+                                                           "pcLabelText",
+                                                           "pcWebText",
+                                                           "pcWebTextHot",
+                                                           "pcEditText",
+                                                           "pcEditBG",
+                                                           "pcSelectionBG",
+                                                           "pcSelectionText",
+                                                           "pcSelectionBG_Focused",
+                                                           "pcSelectionText_Focused",
+                                                           "pcEditBG_Inverted",
+                                                           "pcEditText_Inverted",
+                                                           "pcEditBG_OddRow",
+                                                           "pcEditBG_EvenRow",
+                                                           "pcEditText_Ok",
+                                                           "pcEditText_Warning",
+                                                           "pcEditText_Alert",
+                                                           "pcEditText_Caution",
+                                                           "pcEditText_Bypassed",
+                                                           "pcEditBG_Ok",
+                                                           "pcEditBG_Warning",
+                                                           "pcEditBG_Alert",
+                                                           "pcEditBG_Caution",
+                                                           "pcEditBG_Bypassed",
+                                                           "pcEditText_Highlight1",
+                                                           "pcEditText_Highlight2",
+                                                           "pcEditText_Highlight3",
+                                                           "pcBorder"};
 
 // Colours as skin files write them: "$BBGGRR", or the signed number of a system colour or of "none".
 std::string ColorText(wg::TColor c) {
@@ -25,7 +45,6 @@ std::string ColorText(wg::TColor c) {
   }
   return text;
 }
-
 
 }  // namespace
 

@@ -74,8 +74,8 @@ void MakeOpaque(pf::Bitmap& sheet) {
 std::vector<const skin::TsMaskData*> GlobalGlyphs(const skin::TacSkinCommonData& data) {
   std::vector<const skin::TsMaskData*> glyphs;
   for (const skin::TsMaskData& m : data.ma) {
-    if (m.ClassName == skin::kGlobalInfo && m.ImgType == skin::TacImgType::itisaGlyph && m.WL + m.WT + m.WR + m.WB == 0 &&
-        m.ImageCount > 0 && m.PictureWidth() > 0 && m.PictureHeight() > 0) {
+    if (m.ClassName == skin::kGlobalInfo && m.ImgType == skin::TacImgType::itisaGlyph &&
+        m.WL + m.WT + m.WR + m.WB == 0 && m.ImageCount > 0 && m.PictureWidth() > 0 && m.PictureHeight() > 0) {
       glyphs.push_back(&m);
     }
   }
@@ -192,8 +192,7 @@ std::unique_ptr<pf::Bitmap> RenderSkinSample(const skin::TacSkinCommonData& data
         PaintChecker(*sheet, cell);
         // The parent's pixel under the cell's (0, 0) is the one at the cell's place on the sheet.
         const skin::TCacheInfo background{parent.get(), 0, 0, pf::CLR_KEY, {}, true};
-        skin::PaintSection(s, background, gd.Props[1].TextureIndex, -1, &data, sheet.get(), cell.TopLeft(), cell,
-                           st);
+        skin::PaintSection(s, background, gd.Props[1].TextureIndex, -1, &data, sheet.get(), cell.TopLeft(), cell, st);
         x += size.cx + kCellGap;
       }
     }
@@ -202,22 +201,22 @@ std::unique_ptr<pf::Bitmap> RenderSkinSample(const skin::TacSkinCommonData& data
   return sheet;
 }
 
-
 int RunSkinSample(const StartOptions& options, const std::string& file, const std::string& skinName) {
-  return RunWithLoadedSkin(options, skinName, [&file](skin::TsSkinManager& manager, const skin::TacSkinCommonData& data) {
-    std::unique_ptr<pf::Bitmap> sheet = RenderSkinSample(data, manager.SkinName());
-    if (!sheet) {
-      std::fprintf(stderr, "tornavel: the skin \"%s\" has no sections to show\n", manager.SkinName().c_str());
-      return 1;
-    }
-    if (!pf::SavePng(*sheet, file, false)) {
-      std::fprintf(stderr, "tornavel: could not write \"%s\"\n", file.c_str());
-      return 1;
-    }
-    std::printf("%s: %d x %d, %zu sections of \"%s\"\n", file.c_str(), sheet->Width(), sheet->Height(),
-                data.gd.size(), manager.SkinName().c_str());
-    return 0;
-  });
+  return RunWithLoadedSkin(
+      options, skinName, [&file](skin::TsSkinManager& manager, const skin::TacSkinCommonData& data) {
+        std::unique_ptr<pf::Bitmap> sheet = RenderSkinSample(data, manager.SkinName());
+        if (!sheet) {
+          std::fprintf(stderr, "tornavel: the skin \"%s\" has no sections to show\n", manager.SkinName().c_str());
+          return 1;
+        }
+        if (!pf::SavePng(*sheet, file, false)) {
+          std::fprintf(stderr, "tornavel: could not write \"%s\"\n", file.c_str());
+          return 1;
+        }
+        std::printf("%s: %d x %d, %zu sections of \"%s\"\n", file.c_str(), sheet->Width(), sheet->Height(),
+                    data.gd.size(), manager.SkinName().c_str());
+        return 0;
+      });
 }
 
 }  // namespace app

@@ -8,8 +8,8 @@
 #include "platform/png_file.h"
 #include "platform/screen.h"
 #include "platform/system.h"
-#include "skin/manage/skin_manager.h"
 #include "skin/data/skin_messages.h"
+#include "skin/manage/skin_manager.h"
 #include "widget/layout_reader.h"
 #include "widget/sysutils.h"
 #ifdef TORNAVEL_HAS_SDL

@@ -31,7 +31,8 @@ const std::vector<EntryPlace>& Places() {
   static const std::vector<EntryPlace> places = [] {
     const auto& d = Package();
     auto le32 = [&](std::size_t at) {
-      return static_cast<std::size_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24);
+      return static_cast<std::size_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 |
+                                      static_cast<std::uint32_t>(d[at + 3]) << 24);
     };
     std::vector<EntryPlace> result;
     std::size_t at = 8;

@@ -11,8 +11,8 @@
 
 #include "skin/data/options_text.h"
 #include "skin/data/skin_common_data.h"
-#include "skin/manage/skin_manager.h"
 #include "skin/data/skin_package.h"
+#include "skin/manage/skin_manager.h"
 #include "skin/paint/mask_drawing.h"
 #include "skin/paint/section_painting.h"
 #include "skin/render/bitmap32.h"
@@ -48,8 +48,8 @@ LoadedSkin& Skin() {
 std::unique_ptr<pf::Bitmap> FormImage() {
   std::unique_ptr<pf::Bitmap> form = skin::NewBitmap32(kFormWidth, kFormHeight);
   const skin::TCacheInfo none{nullptr, 0, 0, pf::CLR_KEY, {}, false};
-  skin::PaintSection(Skin().data.GetSkinIndex("FORM"), none, -1, -1, &Skin().data, form.get(), {0, 0},
-                     form->Bounds(), 0);
+  skin::PaintSection(Skin().data.GetSkinIndex("FORM"), none, -1, -1, &Skin().data, form.get(), {0, 0}, form->Bounds(),
+                     0);
   return form;
 }
 

@@ -15,8 +15,8 @@ namespace {
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 // Enter, Escape, Backspace, Tab, Ctrl+J and the Ctrl+letter characters of the clipboard and Select All.
-constexpr char32_t kCtrlA = 1, kCtrlC = 3, kBackspace = 8, kTab = 9, kCtrlJ = 10, kEnter = 13, kCtrlV = 22,
-                   kCtrlX = 24, kEscape = 27;
+constexpr char32_t kCtrlA = 1, kCtrlC = 3, kBackspace = 8, kTab = 9, kCtrlJ = 10, kEnter = 13, kCtrlV = 22, kCtrlX = 24,
+                   kEscape = 27;
 
 std::string DecimalSeparator() {
   const std::string& ds = wg::CurrentFormatSettings().decimalSeparator;
@@ -164,8 +164,8 @@ void TAdvEdit::Select(std::size_t start, std::size_t end) {
 void TAdvEdit::SelectAll() {
   const std::u32string chars = WindowChars();
   const std::string shown = pf::EncodeUtf8(chars);
-  const std::size_t start =
-      !prefix_.empty() && StartsWithIgnoringCase(shown, prefix_) ? pf::DecodeUtf8(prefix_).size() : 0;
+  const std::size_t start = !prefix_.empty() && StartsWithIgnoringCase(shown, prefix_) ? pf::DecodeUtf8(prefix_).size()
+                                                                                       : 0;
   const std::size_t suffixChars = pf::DecodeUtf8(suffix_).size();
   const std::size_t end = std::max(start, chars.size() - std::min(chars.size(), suffixChars));
   Select(start, end);
@@ -265,8 +265,9 @@ void TAdvEdit::FilterFloatChar(char32_t& key) {
   }
 
   // A separator typed into the empty field starts the number with "0".
-  const std::size_t prefixChars =
-      !prefix_.empty() && StartsWithIgnoringCase(pf::EncodeUtf8(text), prefix_) ? pf::DecodeUtf8(prefix_).size() : 0;
+  const std::size_t prefixChars = !prefix_.empty() && StartsWithIgnoringCase(pf::EncodeUtf8(text), prefix_)
+                                      ? pf::DecodeUtf8(prefix_).size()
+                                      : 0;
   if (c == ds && lo == prefixChars && GetText().empty() && !ReadOnly() &&
       (maxLength_ == 0 || static_cast<std::size_t>(maxLength_) >= text.size() + 2)) {
     key = 0;
@@ -442,8 +443,7 @@ void TAdvEdit::WndProc(wg::TMessage& m) {
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   wg::TCustomEdit::WndProc(m);
 }

@@ -11,8 +11,18 @@
 namespace numedit {
 
 enum class TAdvEditType : std::uint8_t {
-  etString, etNumeric, etFloat, etUppercase, etMixedCase, etLowerCase, etPassword, etMoney, etRange, etHex,
-  etAlphaNumeric, etValidChars
+  etString,
+  etNumeric,
+  etFloat,
+  etUppercase,
+  etMixedCase,
+  etLowerCase,
+  etPassword,
+  etMoney,
+  etRange,
+  etHex,
+  etAlphaNumeric,
+  etValidChars
 };
 enum class TEditAlign : std::uint8_t { eaLeft, eaRight, eaDefault, eaCenter };
 

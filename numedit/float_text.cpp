@@ -37,7 +37,8 @@ long double TextToFloatValue(std::string_view text, std::string_view decimalSepa
                              std::string_view thousandSeparator) {
   std::string rest(text);
   if (!thousandSeparator.empty()) {
-    for (std::size_t at = rest.find(thousandSeparator); at != std::string::npos; at = rest.find(thousandSeparator, at)) {
+    for (std::size_t at = rest.find(thousandSeparator); at != std::string::npos;
+         at = rest.find(thousandSeparator, at)) {
       rest.erase(at, thousandSeparator.size());
     }
   }

@@ -8,17 +8,22 @@
 namespace numedit {
 namespace {
 
-const std::pair<const char*, TAdvEditType> kEditTypes[] = {
-    {"etString", TAdvEditType::etString},       {"etNumeric", TAdvEditType::etNumeric},
-    {"etFloat", TAdvEditType::etFloat},         {"etUppercase", TAdvEditType::etUppercase},
-    {"etMixedCase", TAdvEditType::etMixedCase}, {"etLowerCase", TAdvEditType::etLowerCase},
-    {"etPassword", TAdvEditType::etPassword},   {"etMoney", TAdvEditType::etMoney},
-    {"etRange", TAdvEditType::etRange},         {"etHex", TAdvEditType::etHex},
-    {"etAlphaNumeric", TAdvEditType::etAlphaNumeric}, {"etValidChars", TAdvEditType::etValidChars}};
+const std::pair<const char*, TAdvEditType> kEditTypes[] = {{"etString", TAdvEditType::etString},
+                                                           {"etNumeric", TAdvEditType::etNumeric},
+                                                           {"etFloat", TAdvEditType::etFloat},
+                                                           {"etUppercase", TAdvEditType::etUppercase},
+                                                           {"etMixedCase", TAdvEditType::etMixedCase},
+                                                           {"etLowerCase", TAdvEditType::etLowerCase},
+                                                           {"etPassword", TAdvEditType::etPassword},
+                                                           {"etMoney", TAdvEditType::etMoney},
+                                                           {"etRange", TAdvEditType::etRange},
+                                                           {"etHex", TAdvEditType::etHex},
+                                                           {"etAlphaNumeric", TAdvEditType::etAlphaNumeric},
+                                                           {"etValidChars", TAdvEditType::etValidChars}};
 const std::pair<const char*, TEditAlign> kEditAligns[] = {{"eaLeft", TEditAlign::eaLeft},
-                                                         {"eaRight", TEditAlign::eaRight},
-                                                         {"eaDefault", TEditAlign::eaDefault},
-                                                         {"eaCenter", TEditAlign::eaCenter}};
+                                                          {"eaRight", TEditAlign::eaRight},
+                                                          {"eaDefault", TEditAlign::eaDefault},
+                                                          {"eaCenter", TEditAlign::eaCenter}};
 
 std::int16_t AsPrecision(const wg::PropertyValue& v) {
   const long long value = wg::AsInteger(v, "Precision");
@@ -41,15 +46,16 @@ void RegisterNumEditClasses() {
   wg::RegisterClass("TAdvEdit", "TCustomEdit", [](wg::TComponent* owner) { return wg::Make<TAdvEdit>(owner); })
       .Prop<TAdvEdit>("EditType", [](TAdvEdit& c, P v) { c.SetEditType(wg::EnumFromName(v, "EditType", kEditTypes)); })
       .Prop<TAdvEdit>("Precision", [](TAdvEdit& c, P v) { c.SetPrecision(AsPrecision(v)); })
-      .Prop<TAdvEdit>("EditAlign", [](TAdvEdit& c, P v) { c.SetEditAlign(wg::EnumFromName(v, "EditAlign", kEditAligns)); })
+      .Prop<TAdvEdit>("EditAlign",
+                      [](TAdvEdit& c, P v) { c.SetEditAlign(wg::EnumFromName(v, "EditAlign", kEditAligns)); })
       .Prop<TAdvEdit>("Signed", [](TAdvEdit& c, P v) { c.SetSigned(AsBoolean(v, "Signed")); })
       .Prop<TAdvEdit>("AllowNumericNullValue",
                       [](TAdvEdit& c, P v) { c.SetAllowNumericNullValue(AsBoolean(v, "AllowNumericNullValue")); })
-      .Prop<TAdvEdit>("DefaultHandling", [](TAdvEdit& c, P v) { c.SetDefaultHandling(AsBoolean(v, "DefaultHandling")); })
-      .Prop<TAdvEdit>("ExcelStyleDecimalSeparator",
-                      [](TAdvEdit& c, P v) {
-                        c.SetExcelStyleDecimalSeparator(AsBoolean(v, "ExcelStyleDecimalSeparator"));
-                      })
+      .Prop<TAdvEdit>("DefaultHandling",
+                      [](TAdvEdit& c, P v) { c.SetDefaultHandling(AsBoolean(v, "DefaultHandling")); })
+      .Prop<TAdvEdit>(
+          "ExcelStyleDecimalSeparator",
+          [](TAdvEdit& c, P v) { c.SetExcelStyleDecimalSeparator(AsBoolean(v, "ExcelStyleDecimalSeparator")); })
       .Prop<TAdvEdit>("AutoThousandSeparator",
                       [](TAdvEdit& c, P v) { c.SetAutoThousandSeparator(AsBoolean(v, "AutoThousandSeparator")); })
       .Prop<TAdvEdit>("Prefix", [](TAdvEdit& c, P v) { c.SetPrefix(AsString(v, "Prefix")); })

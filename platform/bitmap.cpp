@@ -43,9 +43,7 @@ std::unique_ptr<Bitmap> Bitmap::Clone() const {
   return copy;
 }
 
-std::uint32_t* Bitmap::Row(int y) {
-  return const_cast<std::uint32_t*>(static_cast<const Bitmap*>(this)->Row(y));
-}
+std::uint32_t* Bitmap::Row(int y) { return const_cast<std::uint32_t*>(static_cast<const Bitmap*>(this)->Row(y)); }
 
 const std::uint32_t* Bitmap::Row(int y) const {
   if (!pixels_ || y < 0 || y >= height_) return nullptr;

@@ -14,11 +14,8 @@ void RegisterEditClass();
 void EnsureBuiltInClasses() {
   // RegisterClass refuses a name that is already taken, so repeating a registration changes nothing.
   static constexpr void (*kRegistrations[])() = {
-      &detail::RegisterPopupMenuClass,
-      &detail::RegisterButtonClass,
-      &detail::RegisterStaticClass,
-      &detail::RegisterMessageBoxClass,
-      &detail::RegisterEditClass,
+      &detail::RegisterPopupMenuClass,  &detail::RegisterButtonClass, &detail::RegisterStaticClass,
+      &detail::RegisterMessageBoxClass, &detail::RegisterEditClass,
   };
   for (auto registration : kRegistrations) registration();
 }

@@ -135,12 +135,8 @@ bool Inside(Hwnd hwnd, LParam lParam) { return GetClientRect(hwnd).Contains(Poin
 LResult ButtonProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
   if (auto painted = PaintOwnClient(hwnd, msg, wParam, [hwnd](Dc& dc) { Paint(hwnd, dc); })) return *painted;
   switch (msg) {
-    case WM_NCCREATE:
-      Buttons()[hwnd] = ButtonData{};
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      Buttons().erase(hwnd);
-      return 0;
+    case WM_NCCREATE: Buttons()[hwnd] = ButtonData{}; return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCDESTROY: Buttons().erase(hwnd); return 0;
     case WM_GETDLGCODE:
       return DLGC_BUTTON | (Kind(hwnd) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     case WM_SETFONT:
@@ -167,9 +163,7 @@ LResult ButtonProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
       }
       InvalidateRect(hwnd, nullptr, true);
       return 0;
-    case WM_SETFOCUS:
-      Redraw(hwnd, ODA_FOCUS);
-      return 0;
+    case WM_SETFOCUS: Redraw(hwnd, ODA_FOCUS); return 0;
     case WM_KILLFOCUS:
       if (ButtonData* d = DataOf(hwnd)) {
         // Losing the focus half way through a Space press cancels it.
@@ -234,24 +228,18 @@ LResult ButtonProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
         return 0;
       }
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_CHAR:
-      return 0;  // Space works through its key messages; no character does anything here
-    case BM_CLICK:
-      Clicked(hwnd);
-      return 0;
+    case WM_CHAR: return 0;  // Space works through its key messages; no character does anything here
+    case BM_CLICK: Clicked(hwnd); return 0;
     case BM_GETSTATE: {
       const ButtonData* d = DataOf(hwnd);
       return (d && d->pushed ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
     }
-    case BM_SETSTATE:
-      SetPushed(hwnd, wParam != 0);
-      return 0;
+    case BM_SETSTATE: SetPushed(hwnd, wParam != 0); return 0;
     case BM_SETSTYLE:
       SetStyle(hwnd, (GetStyle(hwnd) & ~BS_TYPEMASK) | (static_cast<std::uint32_t>(wParam) & BS_TYPEMASK));
       if (lParam) InvalidateRect(hwnd, nullptr, true);
       return 0;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -21,7 +21,7 @@ namespace pf {
 
 // Button styles; the low four bits are the kind.
 inline constexpr std::uint32_t BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1, BS_OWNERDRAW = 0xB, BS_TYPEMASK = 0xF,
-    BS_MULTILINE = 0x2000;
+                               BS_MULTILINE = 0x2000;
 
 // BM_GETSTATE answers BST_PUSHED | BST_FOCUS as they hold; BM_SETSTATE wParam non-zero pushes, 0 releases (no
 // click); BM_SETSTYLE wParam the new kind, lParam non-zero repaints; BM_CLICK clicks an enabled button.
@@ -33,7 +33,7 @@ inline constexpr int BN_CLICKED = 0;
 inline constexpr unsigned ODT_BUTTON = 4;
 inline constexpr unsigned ODA_DRAWENTIRE = 0x1, ODA_SELECT = 0x2, ODA_FOCUS = 0x4;
 inline constexpr unsigned ODS_SELECTED = 0x1, ODS_GRAYED = 0x2, ODS_DISABLED = 0x4, ODS_FOCUS = 0x10,
-    ODS_DEFAULT = 0x20, ODS_NOFOCUSRECT = 0x200;
+                          ODS_DEFAULT = 0x20, ODS_NOFOCUSRECT = 0x200;
 
 struct DrawItemStruct {
   unsigned ctlType = ODT_BUTTON;

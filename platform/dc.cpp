@@ -18,7 +18,8 @@ int ClampCoord(std::int64_t v) { return static_cast<int>(std::clamp(v, -kFar, kF
 
 // Logical coordinates computed from the caller's values saturate at the ends of int instead of overflowing.
 int ClampInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // A pen wider than any bitmap draws nothing more than one that just covers it.
@@ -49,9 +50,7 @@ bool IsPatternRop(std::uint32_t rop) {
 // Combines n source pixels into n target pixels. The copy is the hot path of all painting: one memmove a row.
 void ApplyRop(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t rop) {
   switch (rop) {
-    case SRCCOPY:
-      std::memmove(d, s, static_cast<std::size_t>(n) * 4);
-      return;
+    case SRCCOPY: std::memmove(d, s, static_cast<std::size_t>(n) * 4); return;
     case SRCPAINT:
       for (int i = 0; i < n; ++i) d[i] |= s[i];
       return;
@@ -64,8 +63,7 @@ void ApplyRop(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t rop
     case NOTSRCCOPY:
       for (int i = 0; i < n; ++i) d[i] = ~s[i];
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -88,8 +86,8 @@ struct StretchAxis {
   bool mirror;
 
   static StretchAxis Make(std::int64_t dst, std::int64_t dstSize, std::int64_t src, std::int64_t srcSize) {
-    return {dstSize < 0 ? dst + dstSize : dst, std::abs(dstSize), srcSize < 0 ? src + srcSize : src,
-            std::abs(srcSize), (dstSize < 0) != (srcSize < 0)};
+    return {dstSize < 0 ? dst + dstSize : dst, std::abs(dstSize), srcSize < 0 ? src + srcSize : src, std::abs(srcSize),
+            (dstSize < 0) != (srcSize < 0)};
   }
   // Source pixel for the j-th pixel of the (unmirrored) source run.
   std::int64_t Source(std::int64_t j) const { return srcStart + (mirror ? srcCount - 1 - j : j); }
@@ -304,7 +302,9 @@ int Dc::GetClipBox(Rect* logical) const {
   if (!logical) return RGN_ERROR;
   const Rect bounds = ClipBounds();
   const Offset64 o = Origin();
-  *logical = bounds.IsEmpty() ? Rect{} : ClampedRect(bounds.left - o.x, bounds.top - o.y, bounds.right - o.x, bounds.bottom - o.y);
+  *logical = bounds.IsEmpty()
+                 ? Rect{}
+                 : ClampedRect(bounds.left - o.x, bounds.top - o.y, bounds.right - o.x, bounds.bottom - o.y);
   return ClipKind();
 }
 
@@ -391,23 +391,14 @@ bool Dc::PatBlt(int x, int y, int width, int height, std::uint32_t rop) {
   const Rect r = ToTarget(x, y, width, height);
   const Brush& brush = state_.brush;
   switch (rop) {
-    case PATCOPY:
-      FillTargetBrush(r, brush);
-      return true;
+    case PATCOPY: FillTargetBrush(r, brush); return true;
     case PATINVERT:
       if (!brush.null) XorTarget(r, ColorToPixel(brush.color));
       return true;
-    case DSTINVERT:
-      XorTarget(r, kColorBytes);
-      return true;
-    case BLACKNESS:
-      FillTarget(r, 0);
-      return true;
-    case WHITENESS:
-      FillTarget(r, kColorBytes);
-      return true;
-    default:
-      return false;
+    case DSTINVERT: XorTarget(r, kColorBytes); return true;
+    case BLACKNESS: FillTarget(r, 0); return true;
+    case WHITENESS: FillTarget(r, kColorBytes); return true;
+    default: return false;
   }
 }
 
@@ -435,8 +426,7 @@ bool Dc::BitBlt(int x, int y, int width, int height, const Dc& src, int sx, int 
   const std::int64_t deltaX = sx + so.x - dx;
   const std::int64_t deltaY = sy + so.y - dy;
   const Rect wanted = ClampedRect(dx, dy, dx + width, dy + height);
-  const Rect sourceInTarget =
-      ClampedRect(-deltaX, -deltaY, source.Width() - deltaX, source.Height() - deltaY);
+  const Rect sourceInTarget = ClampedRect(-deltaX, -deltaY, source.Width() - deltaX, source.Height() - deltaY);
   const Rect area = Intersect(Intersect(wanted, sourceInTarget), ClipBounds());
   if (area.IsEmpty()) return true;
   // Non-empty area means both deltas are within a bitmap's size of each other.
@@ -590,8 +580,8 @@ void Dc::LineTo(int x, int y) {
   for (std::int64_t k = kStart; k < kEnd; ++k) {
     const std::int64_t a = a0 + k * step;
     // The minor coordinate rounded to the nearest pixel, as the classic line walk does.
-    const std::int64_t b =
-        b0 + static_cast<std::int64_t>(FloorDiv(2 * static_cast<__int128>(k) * minorDelta + n, 2 * static_cast<__int128>(n)));
+    const std::int64_t b = b0 + static_cast<std::int64_t>(FloorDiv(2 * static_cast<__int128>(k) * minorDelta + n,
+                                                                   2 * static_cast<__int128>(n)));
     const std::int64_t px = xMajor ? a : b;
     const std::int64_t py = xMajor ? b : a;
     if (std::abs(px) >= kFar || std::abs(py) >= kFar) continue;
@@ -660,7 +650,8 @@ void Dc::Polygon(const Point* points, int count) {
       for (int i = 0; i < count; ++i) {
         const P& a = p[static_cast<std::size_t>(i)];
         const P& b = p[static_cast<std::size_t>((i + 1) % count)];
-        if ((a.y <= yc && b.y > yc) || (b.y <= yc && a.y > yc)) xs.push_back(a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y));
+        if ((a.y <= yc && b.y > yc) || (b.y <= yc && a.y > yc))
+          xs.push_back(a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y));
       }
       std::sort(xs.begin(), xs.end());
       for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
@@ -803,7 +794,8 @@ void Dc::FillTriangle(const TriVertex& va, const TriVertex& vb, const TriVertex&
   constexpr std::int64_t kLimit = std::int64_t{1} << 20;
   const Offset64 o = Origin();
   auto corner = [&](const TriVertex& v) {
-    return Corner{std::clamp(v.x + o.x, -kLimit, kLimit), std::clamp(v.y + o.y, -kLimit, kLimit),
+    return Corner{std::clamp(v.x + o.x, -kLimit, kLimit),
+                  std::clamp(v.y + o.y, -kLimit, kLimit),
                   {v.blue, v.green, v.red, v.alpha}};
   };
   Corner a = corner(va);
@@ -818,10 +810,9 @@ void Dc::FillTriangle(const TriVertex& va, const TriVertex& vb, const TriVertex&
   const bool topLeftA = IsTopLeft(b, c);  // the edge facing corner a
   const bool topLeftB = IsTopLeft(c, a);
   const bool topLeftC = IsTopLeft(a, b);
-  const Rect box = Intersect(
-      ClampedRect(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}) + 1,
-                  std::max({a.y, b.y, c.y}) + 1),
-      ClipBounds());
+  const Rect box = Intersect(ClampedRect(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
+                                         std::max({a.x, b.x, c.x}) + 1, std::max({a.y, b.y, c.y}) + 1),
+                             ClipBounds());
   if (box.IsEmpty()) return;
   for (const Rect& clip : ClipRects()) {
     const Rect r = Intersect(box, clip);

@@ -34,21 +34,18 @@ inline constexpr int RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREG
 // Raster operations. The source ones combine all four bytes of source and target bitwise. The pattern and
 // target ones treat the brush as a pixel with alpha 0, so PATINVERT and DSTINVERT leave alpha alone and
 // BLACKNESS and WHITENESS write alpha 0 like any fill.
-inline constexpr std::uint32_t SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x008800C6,
-                               SRCINVERT = 0x00660046, NOTSRCCOPY = 0x00330008, PATCOPY = 0x00F00021,
-                               PATINVERT = 0x005A0049, DSTINVERT = 0x00550009, BLACKNESS = 0x00000042,
-                               WHITENESS = 0x00FF0062;
+inline constexpr std::uint32_t SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x008800C6, SRCINVERT = 0x00660046,
+                               NOTSRCCOPY = 0x00330008, PATCOPY = 0x00F00021, PATINVERT = 0x005A0049,
+                               DSTINVERT = 0x00550009, BLACKNESS = 0x00000042, WHITENESS = 0x00FF0062;
 
 // 3-D edges.
-inline constexpr unsigned BDR_RAISEDOUTER = 0x1, BDR_SUNKENOUTER = 0x2, BDR_RAISEDINNER = 0x4,
-                          BDR_SUNKENINNER = 0x8;
+inline constexpr unsigned BDR_RAISEDOUTER = 0x1, BDR_SUNKENOUTER = 0x2, BDR_RAISEDINNER = 0x4, BDR_SUNKENINNER = 0x8;
 inline constexpr unsigned EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER,
                           EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER,
                           EDGE_ETCHED = BDR_SUNKENOUTER | BDR_RAISEDINNER,
                           EDGE_BUMP = BDR_RAISEDOUTER | BDR_SUNKENINNER;
 inline constexpr unsigned BF_LEFT = 0x1, BF_TOP = 0x2, BF_RIGHT = 0x4, BF_BOTTOM = 0x8, BF_RECT = 0xF,
-                          BF_MIDDLE = 0x800, BF_SOFT = 0x1000, BF_ADJUST = 0x2000, BF_FLAT = 0x4000,
-                          BF_MONO = 0x8000;
+                          BF_MIDDLE = 0x800, BF_SOFT = 0x1000, BF_ADJUST = 0x2000, BF_FLAT = 0x4000, BF_MONO = 0x8000;
 
 // A corner of a gradient triangle: 16-bit channels, 0xFF00 being full intensity.
 struct TriVertex {
@@ -134,7 +131,7 @@ class Dc {
   void FillRect(const Rect& rect, Color color);
   void FillRegion(const Region& logical, const Brush& brush);
   void FrameRect(const Rect& rect, const Brush& brush);  // a 1-pixel frame just inside rect
-  void InvertRect(const Rect& rect);                      // the colour bytes inverted, alpha kept
+  void InvertRect(const Rect& rect);                     // the colour bytes inverted, alpha kept
   // A pattern operation over (x, y, width, height) with the selected brush; negative sizes extend left or up.
   // False for an operation that is not a pattern one.
   bool PatBlt(int x, int y, int width, int height, std::uint32_t rop);
@@ -172,8 +169,7 @@ class Dc {
   // Triangles shaded by interpolating each vertex channel (alpha too) across the triangle. A pixel belongs to a
   // triangle when its top-left corner lies inside, or on a top or left edge, so triangles that share edges
   // cover each pixel once and a rectangle split into triangles fills exactly its own pixels.
-  bool GradientFillTriangles(const TriVertex* vertices, int vertexCount, const Triangle* triangles,
-                             int triangleCount);
+  bool GradientFillTriangles(const TriVertex* vertices, int vertexCount, const Triangle* triangles, int triangleCount);
 
   // ---- For the text half of the platform ----
   // Blends an 8-bit coverage mask (0 none, 255 full) through the clip: each covered pixel moves from its colour

@@ -14,10 +14,14 @@ namespace {
 Cursor CursorForHit(LResult hit, Cursor classCursor) {
   switch (hit) {
     case HTCLIENT: return classCursor;
-    case HTLEFT: case HTRIGHT: return Cursor::SizeWE;
-    case HTTOP: case HTBOTTOM: return Cursor::SizeNS;
-    case HTTOPLEFT: case HTBOTTOMRIGHT: return Cursor::SizeNWSE;
-    case HTTOPRIGHT: case HTBOTTOMLEFT: return Cursor::SizeNESW;
+    case HTLEFT:
+    case HTRIGHT: return Cursor::SizeWE;
+    case HTTOP:
+    case HTBOTTOM: return Cursor::SizeNS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return Cursor::SizeNWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: return Cursor::SizeNESW;
     default: return Cursor::Arrow;
   }
 }
@@ -62,19 +66,15 @@ LResult DefWindowProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
   WindowData* w = Find(hwnd);
   if (!w) return 0;
   switch (msg) {
-    case WM_NCCREATE:
-      return 1;
+    case WM_NCCREATE: return 1;
     case WM_NCCALCSIZE: {
       if (!lParam) return 0;
       auto* params = FromLParam<NcCalcSizeParams>(lParam);
       params->rgrc[0] = DefaultClientRect(*w, params->rgrc[0]);
       return 0;
     }
-    case WM_NCHITTEST:
-      return DefaultHitTest(hwnd, PointFromLParam(lParam));
-    case WM_NCPAINT:
-      DefaultPaintFrame(hwnd);
-      return 0;
+    case WM_NCHITTEST: return DefaultHitTest(hwnd, PointFromLParam(lParam));
+    case WM_NCPAINT: DefaultPaintFrame(hwnd); return 0;
     case WM_NCACTIVATE:
       w->frameActive = wParam != 0;
       DefaultPaintFrame(hwnd);
@@ -101,8 +101,7 @@ LResult DefWindowProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
     case WM_GETTEXT:
       if (lParam) *FromLParam<std::string>(lParam) = w->text;
       return static_cast<LResult>(CharCount(w->text));
-    case WM_GETTEXTLENGTH:
-      return static_cast<LResult>(CharCount(w->text));
+    case WM_GETTEXTLENGTH: return static_cast<LResult>(CharCount(w->text));
     case WM_SETTEXT:
       w->text = lParam ? FromLParam<const char>(lParam) : "";
       if ((w->style & WS_CAPTION) == WS_CAPTION) DefaultPaintFrame(hwnd);
@@ -119,28 +118,23 @@ LResult DefWindowProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_PRINT:
-      return PrintWindow(hwnd, reinterpret_cast<Dc*>(wParam), lParam);
+    case WM_PRINT: return PrintWindow(hwnd, reinterpret_cast<Dc*>(wParam), lParam);
     case WM_WINDOWPOSCHANGED: {
       const auto* pos = FromLParam<WindowPos>(lParam);
       if (!pos) return 0;
       if (!(pos->flags & SWP_NOMOVE)) SendMessage(hwnd, WM_MOVE, 0, MakeLParam(w->client.left, w->client.top));
       if ((w = Find(hwnd)) != nullptr && !(pos->flags & SWP_NOSIZE)) {
-        WParam kind = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        WParam kind = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                      : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                 : SIZE_RESTORED;
         SendMessage(hwnd, WM_SIZE, kind, MakeLParam(w->client.Width(), w->client.Height()));
       }
       return 0;
     }
-    case WM_GETMINMAXINFO:
-      return 0;
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
-    case WM_QUERYENDSESSION:
-      return 1;
-    case WM_SETREDRAW:
-      w->redrawEnabled = wParam != 0;
-      return 0;
+    case WM_GETMINMAXINFO: return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_QUERYENDSESSION: return 1;
+    case WM_SETREDRAW: w->redrawEnabled = wParam != 0; return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       if (S().sizeMove && S().sizeMove->hwnd == hwnd) S().sizeMove.reset();
@@ -172,9 +166,7 @@ LResult DefWindowProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
       if (hit == HTCAPTION || hit == HTSYSMENU) ShowSystemMenu(hwnd, PointFromLParam(lParam));
       return 0;
     }
-    case WM_POPUPSYSTEMMENU:
-      ShowSystemMenu(hwnd, PointFromLParam(lParam));
-      return 0;
+    case WM_POPUPSYSTEMMENU: ShowSystemMenu(hwnd, PointFromLParam(lParam)); return 0;
     case WM_MOUSEWHEEL:
       if (!IsTopLevel(*w)) return SendMessage(w->parent, WM_MOUSEWHEEL, wParam, lParam);
       return 0;
@@ -199,13 +191,14 @@ LResult DefWindowProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
         case SC_MINIMIZE: ShowWindow(root, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(root, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(root, SW_RESTORE); break;
-        case SC_KEYMENU: if (lParam == ' ') ShowSystemMenu(root, SystemMenuAnchor(root)); break;
+        case SC_KEYMENU:
+          if (lParam == ' ') ShowSystemMenu(root, SystemMenuAnchor(root));
+          break;
         default: break;
       }
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

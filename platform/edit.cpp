@@ -350,7 +350,7 @@ std::size_t Edit::PointToPos(Point p, bool* atLineEnd, std::size_t* lineOut) con
     const int lh = LineHeight();
     const std::int64_t row = dy >= 0 ? dy / lh : -((-dy + lh - 1) / lh);
     index = std::clamp<std::int64_t>(static_cast<std::int64_t>(firstLine_) + row, 0,
-                                      static_cast<std::int64_t>(lines_.size()) - 1);
+                                     static_cast<std::int64_t>(lines_.size()) - 1);
   }
   const Line& line = lines_[static_cast<std::size_t>(index)];
   const std::vector<int> xs = LineXs(line);
@@ -411,8 +411,8 @@ void Edit::UpdateScrollBar() {
 }
 
 bool Edit::ScrollLinesTo(std::int64_t first) {
-  const std::size_t next =
-      static_cast<std::size_t>(std::clamp<std::int64_t>(first, 0, static_cast<std::int64_t>(MaxFirstLine())));
+  const std::size_t next = static_cast<std::size_t>(
+      std::clamp<std::int64_t>(first, 0, static_cast<std::int64_t>(MaxFirstLine())));
   if (next == firstLine_) return false;
   firstLine_ = next;
   UpdateScrollBar();
@@ -516,8 +516,7 @@ void Edit::Notify(int code) {
   if (!IsWindow(hwnd_) || !(Style() & WS_CHILD)) return;
   const Hwnd parent = GetParent(hwnd_);
   if (!parent) return;
-  SendMessage(parent, WM_COMMAND, MakeWParam(static_cast<int>(GetWindowId(hwnd_)), code),
-              static_cast<LParam>(hwnd_));
+  SendMessage(parent, WM_COMMAND, MakeWParam(static_cast<int>(GetWindowId(hwnd_)), code), static_cast<LParam>(hwnd_));
 }
 
 // ---- Selection ----
@@ -618,11 +617,8 @@ LResult Edit::OnKeyDown(int vk) {
       if (control && !shift) SendMessage(hwnd_, WM_COPY);
       else if (shift && !control) SendMessage(hwnd_, WM_PASTE);
       return 0;
-    case VK_APPS:
-      SendMessage(hwnd_, WM_CONTEXTMENU, hwnd_, -1);
-      return 0;
-    default:
-      return 0;
+    case VK_APPS: SendMessage(hwnd_, WM_CONTEXTMENU, hwnd_, -1); return 0;
+    default: return 0;
   }
 }
 
@@ -900,17 +896,12 @@ LResult Edit::Handle(Message msg, WParam wParam, LParam lParam) {
       UpdateScrollBar();
       Invalidate();
       return 0;
-    case WM_ENABLE:
-      Invalidate();
-      return 0;
-    case WM_SETTEXT:
-      SetText(lParam ? DecodeUtf8(FromLParam<const char>(lParam)) : Text());
-      return 1;
+    case WM_ENABLE: Invalidate(); return 0;
+    case WM_SETTEXT: SetText(lParam ? DecodeUtf8(FromLParam<const char>(lParam)) : Text()); return 1;
     case WM_GETTEXT:
       if (lParam) *FromLParam<std::string>(lParam) = EncodeUtf8(text_);
       return static_cast<LResult>(text_.size());
-    case WM_GETTEXTLENGTH:
-      return static_cast<LResult>(text_.size());
+    case WM_GETTEXTLENGTH: return static_cast<LResult>(text_.size());
     case WM_SETFONT: {
       const auto* given = reinterpret_cast<const std::shared_ptr<const Font>*>(wParam);
       font_ = given ? *given : nullptr;
@@ -920,8 +911,7 @@ LResult Edit::Handle(Message msg, WParam wParam, LParam lParam) {
       if (lParam) Invalidate();
       return 0;
     }
-    case WM_GETFONT:
-      return font_ ? reinterpret_cast<LResult>(&font_) : 0;
+    case WM_GETFONT: return font_ ? reinterpret_cast<LResult>(&font_) : 0;
     case WM_GETDLGCODE: {
       LResult code = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
       if (Multi() && wParam != static_cast<WParam>(VK_TAB) && wParam != static_cast<WParam>(VK_ESCAPE)) {
@@ -941,8 +931,7 @@ LResult Edit::Handle(Message msg, WParam wParam, LParam lParam) {
       Invalidate();
       Notify(EN_KILLFOCUS);
       return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the paint fills the whole client area
+    case WM_ERASEBKGND: return 1;  // the paint fills the whole client area
     case WM_PAINT: {
       PaintStruct ps;
       if (!BeginPaint(hwnd_, &ps)) return 0;
@@ -953,46 +942,33 @@ LResult Edit::Handle(Message msg, WParam wParam, LParam lParam) {
     case WM_PRINTCLIENT:
       if (wParam) Paint(*reinterpret_cast<Dc*>(wParam));
       return 0;
-    case WM_KEYDOWN:
-      return OnKeyDown(static_cast<int>(wParam));
+    case WM_KEYDOWN: return OnKeyDown(static_cast<int>(wParam));
     case WM_SYSKEYDOWN:
       if (wParam == static_cast<WParam>(VK_F10) && GetKeyState(VK_SHIFT) < 0) {
         SendMessage(hwnd_, WM_CONTEXTMENU, hwnd_, -1);
         return 0;
       }
       return DefWindowProc(hwnd_, msg, wParam, lParam);
-    case WM_CHAR:
-      OnChar(static_cast<char32_t>(wParam));
-      return 0;
+    case WM_CHAR: OnChar(static_cast<char32_t>(wParam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       OnButtonDown(PointFromLParam(lParam), (wParam & MK_SHIFT) != 0, msg == WM_LBUTTONDBLCLK);
       return 0;
-    case WM_MOUSEMOVE:
-      OnMouseMove(PointFromLParam(lParam));
-      return 0;
+    case WM_MOUSEMOVE: OnMouseMove(PointFromLParam(lParam)); return 0;
     case WM_LBUTTONUP:
       if (dragging_) {
         dragging_ = false;
         if (GetCapture() == hwnd_) ReleaseCapture();
       }
       return 0;
-    case WM_CAPTURECHANGED:
-      dragging_ = false;
-      return 0;
-    case WM_CONTEXTMENU:
-      OnContextMenu(lParam);
-      return 0;
+    case WM_CAPTURECHANGED: dragging_ = false; return 0;
+    case WM_CONTEXTMENU: OnContextMenu(lParam); return 0;
     case WM_MOUSEWHEEL:
       if (!Multi()) return DefWindowProc(hwnd_, msg, wParam, lParam);
       OnWheel(static_cast<std::int16_t>(HiWord(wParam)));
       return 0;
-    case WM_VSCROLL:
-      OnVScroll(LoWord(wParam), HiWord(wParam));
-      return 0;
-    case WM_COPY:
-      Copy();
-      return 0;
+    case WM_VSCROLL: OnVScroll(LoWord(wParam), HiWord(wParam)); return 0;
+    case WM_COPY: Copy(); return 0;
     case WM_CUT:
       if (ReadOnly() || Password() || !HasSelection()) return 0;
       Copy();
@@ -1001,17 +977,11 @@ LResult Edit::Handle(Message msg, WParam wParam, LParam lParam) {
     case WM_CLEAR:
       if (!ReadOnly() && HasSelection()) ReplaceSelection({}, EditKind::Other, true, true);
       return 0;
-    case WM_PASTE:
-      Paste();
-      return 0;
+    case WM_PASTE: Paste(); return 0;
     case WM_UNDO:
-    case EM_UNDO:
-      return !ReadOnly() && Undo() ? 1 : 0;
-    case EM_CANUNDO:
-      return undo_.valid ? 1 : 0;
-    case EM_EMPTYUNDOBUFFER:
-      undo_ = UndoRecord{};
-      return 0;
+    case EM_UNDO: return !ReadOnly() && Undo() ? 1 : 0;
+    case EM_CANUNDO: return undo_.valid ? 1 : 0;
+    case EM_EMPTYUNDOBUFFER: undo_ = UndoRecord{}; return 0;
     case EM_GETSEL: {
       const std::size_t lo = SelLo(), hi = SelHi();
       if (wParam) *reinterpret_cast<std::uint32_t*>(wParam) = static_cast<std::uint32_t>(lo);
@@ -1019,30 +989,22 @@ LResult Edit::Handle(Message msg, WParam wParam, LParam lParam) {
       return MakeLParam(static_cast<int>(std::min<std::size_t>(lo, 0xFFFF)),
                         static_cast<int>(std::min<std::size_t>(hi, 0xFFFF)));
     }
-    case EM_SETSEL:
-      SetSelection(static_cast<std::int32_t>(wParam), static_cast<std::int32_t>(lParam));
-      return 0;
+    case EM_SETSEL: SetSelection(static_cast<std::int32_t>(wParam), static_cast<std::int32_t>(lParam)); return 0;
     case EM_REPLACESEL: {
       Text insert = lParam ? DecodeUtf8(FromLParam<const char>(lParam)) : Text();
       ReplaceSelection(Multi() ? NormaliseBreaks(insert) : insert, EditKind::Other, wParam != 0, true);
       return 0;
     }
-    case EM_GETMODIFY:
-      return modified_ ? 1 : 0;
-    case EM_SETMODIFY:
-      modified_ = wParam != 0;
-      return 0;
+    case EM_GETMODIFY: return modified_ ? 1 : 0;
+    case EM_SETMODIFY: modified_ = wParam != 0; return 0;
     case EM_SETREADONLY: {
       const std::uint32_t style = Style();
       SetStyle(hwnd_, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
       Invalidate();
       return 1;
     }
-    case EM_LIMITTEXT:
-      limit_ = wParam == 0 ? kEditMaxLimit : std::min<std::size_t>(wParam, kEditMaxLimit);
-      return 0;
-    case EM_GETLIMITTEXT:
-      return static_cast<LResult>(limit_);
+    case EM_LIMITTEXT: limit_ = wParam == 0 ? kEditMaxLimit : std::min<std::size_t>(wParam, kEditMaxLimit); return 0;
+    case EM_GETLIMITTEXT: return static_cast<LResult>(limit_);
     case EM_GETRECT:
       if (lParam) *FromLParam<Rect>(lParam) = formatRect_;
       return 0;
@@ -1053,8 +1015,9 @@ LResult Edit::Handle(Message msg, WParam wParam, LParam lParam) {
         ResetFormatRect();
       } else {
         Rect r = *given;
-        if (wParam == 1) r = {formatRect_.left + r.left, formatRect_.top + r.top, formatRect_.right + r.right,
-                              formatRect_.bottom + r.bottom};
+        if (wParam == 1)
+          r = {formatRect_.left + r.left, formatRect_.top + r.top, formatRect_.right + r.right,
+               formatRect_.bottom + r.bottom};
         r.right = std::max(r.left, r.right);
         r.bottom = std::max(r.top, r.bottom);
         formatRect_ = r;
@@ -1081,10 +1044,8 @@ LResult Edit::Handle(Message msg, WParam wParam, LParam lParam) {
       Invalidate();
       return 0;
     }
-    case EM_GETMARGINS:
-      return MakeLParam(leftMargin_, rightMargin_);
-    case EM_GETLINECOUNT:
-      return static_cast<LResult>(lines_.size());
+    case EM_GETMARGINS: return MakeLParam(leftMargin_, rightMargin_);
+    case EM_GETLINECOUNT: return static_cast<LResult>(lines_.size());
     case EM_GETFIRSTVISIBLELINE:
       if (Multi()) return static_cast<LResult>(firstLine_);
       return static_cast<LResult>(PointToPos({formatRect_.left, formatRect_.top}, nullptr));
@@ -1099,10 +1060,8 @@ LResult Edit::Handle(Message msg, WParam wParam, LParam lParam) {
       if (static_cast<std::size_t>(line) >= lines_.size()) return -1;
       return static_cast<LResult>(lines_[static_cast<std::size_t>(line)].start);
     }
-    case EM_LINELENGTH:
-      return LineLength(static_cast<std::int32_t>(wParam));
-    case EM_GETLINE:
-      return GetLine(wParam, FromLParam<std::string>(lParam));
+    case EM_LINELENGTH: return LineLength(static_cast<std::int32_t>(wParam));
+    case EM_GETLINE: return GetLine(wParam, FromLParam<std::string>(lParam));
     case EM_CHARFROMPOS: {
       std::size_t line = 0;
       const std::size_t pos = PointToPos(PointFromLParam(lParam), nullptr, &line);
@@ -1138,8 +1097,7 @@ LResult Edit::Handle(Message msg, WParam wParam, LParam lParam) {
       ScrollLinesTo(static_cast<std::int64_t>(firstLine_) + static_cast<std::int64_t>(lParam));
       return 1;
     }
-    default:
-      return DefWindowProc(hwnd_, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd_, msg, wParam, lParam);
   }
 }
 

@@ -1,12 +1,12 @@
 #include "platform/files.h"
 
+#include <strings.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cfenv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <strings.h>
-#include <unistd.h>
 
 namespace pf {
 namespace fs = std::filesystem;
@@ -170,8 +170,10 @@ FpuRounding GetFpuRounding() {
 }
 
 void SetFpuRounding(FpuRounding rounding) {
-  std::fesetround(rounding == FpuRounding::Down ? FE_DOWNWARD : rounding == FpuRounding::Up ? FE_UPWARD
-                : rounding == FpuRounding::TowardZero ? FE_TOWARDZERO : FE_TONEAREST);
+  std::fesetround(rounding == FpuRounding::Down         ? FE_DOWNWARD
+                  : rounding == FpuRounding::Up         ? FE_UPWARD
+                  : rounding == FpuRounding::TowardZero ? FE_TOWARDZERO
+                                                        : FE_TONEAREST);
 }
 
 int GetTrappedExceptions() { return trappedExceptions; }

@@ -76,9 +76,9 @@ struct DesignInfo {
   bool ok = false;
   bool scalable = false;
   int unitsPerEm = 2048;
-  int ascent = 0;    // the classic cell: the OS/2 table's Windows ascent and descent when there is one
+  int ascent = 0;  // the classic cell: the OS/2 table's Windows ascent and descent when there is one
   int descent = 0;
-  int lineGap = 0;   // external leading
+  int lineGap = 0;  // external leading
   int avgCharWidth = 0;
   int underlineCentre = 0;  // negative below the baseline
   int underlineThickness = 0;
@@ -197,7 +197,8 @@ std::optional<ResolvedFace> MatchFamily(const std::string& family, int weight, b
     ResolvedFace face;
     face.where.file = reinterpret_cast<const char*>(file);
     FcPatternGetInteger(match, FC_INDEX, 0, &face.where.index);
-    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) face.family = reinterpret_cast<const char*>(name);
+    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+      face.family = reinterpret_cast<const char*>(name);
     Synthesis(match, weight, italic, &face.embolden, &face.oblique);
     if (Design(face.where).ok) resolved = face;
   }
@@ -208,7 +209,8 @@ std::optional<ResolvedFace> MatchFamily(const std::string& family, int weight, b
 std::optional<ResolvedFace> Resolve(const std::string& faceName, int weight, bool italic) {
   static std::map<std::tuple<std::string, int, bool>, std::optional<ResolvedFace>> resolved;
   std::string key = faceName;
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   auto found = resolved.find({key, weight, italic});
   if (found != resolved.end()) return found->second;
   std::optional<ResolvedFace> face;
@@ -231,8 +233,7 @@ std::optional<ResolvedFace> Resolve(const std::string& faceName, int weight, boo
 long EmSize26(const DesignInfo& design, int height) {
   double em = height < 0 ? -static_cast<double>(height) : 0;
   if (height > 0) {
-    em = design.scalable ? static_cast<double>(height) * design.unitsPerEm / (design.ascent + design.descent)
-                         : height;
+    em = design.scalable ? static_cast<double>(height) * design.unitsPerEm / (design.ascent + design.descent) : height;
   }
   em = std::clamp(em, 1.0, static_cast<double>(kMaxPixelHeight));
   return std::lround(em * 64);
@@ -253,8 +254,8 @@ const FaceInstance* Instance(const InstanceKey& key, const std::string& family);
 const Glyph kNothing{};
 
 bool DrawsNothing(char32_t cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) ||
-         (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF;
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF;
 }
 
 }  // namespace
@@ -283,7 +284,9 @@ class FaceInstance {
       // A bitmap face: the strike nearest the size asked for.
       int best = 0;
       for (int i = 1; i < face_->num_fixed_sizes; ++i) {
-        if (std::abs(face_->available_sizes[i].y_ppem - key.em26) < std::abs(face_->available_sizes[best].y_ppem - key.em26)) best = i;
+        if (std::abs(face_->available_sizes[i].y_ppem - key.em26) <
+            std::abs(face_->available_sizes[best].y_ppem - key.em26))
+          best = i;
       }
       FT_Select_Size(face_, best);
       const FT_Size_Metrics& m = face_->size->metrics;
@@ -304,8 +307,8 @@ class FaceInstance {
     metrics_.ascent = std::clamp(metrics_.ascent, 0, metrics_.height);
     metrics_.descent = metrics_.height - metrics_.ascent;
     metrics_.internalLeading = std::max(0, metrics_.height - static_cast<int>(std::lround(em)));
-    metrics_.underlinePosition =
-        std::clamp(metrics_.underlinePosition, 1, std::max(1, metrics_.descent - metrics_.underlineThickness));
+    metrics_.underlinePosition = std::clamp(metrics_.underlinePosition, 1,
+                                            std::max(1, metrics_.descent - metrics_.underlineThickness));
     if (metrics_.aveCharWidth <= 0) metrics_.aveCharWidth = std::max(1, LookupLocked('x').advance);
   }
 
@@ -368,7 +371,8 @@ class FaceInstance {
   const Glyph* FromFallbackLocked(char32_t cp) const {
     for (const FallbackFace& fallback : FallbacksLocked()) {
       if (!FcCharSetHasChar(fallback.charset, cp)) continue;
-      const FaceInstance* other = Instance({fallback.where, key_.em26, fallback.embolden, fallback.oblique}, fallback.family);
+      const FaceInstance* other = Instance({fallback.where, key_.em26, fallback.embolden, fallback.oblique},
+                                           fallback.family);
       if (other == this || !other->face_) continue;
       if (FT_UInt index = FT_Get_Char_Index(other->face_, cp); index != 0) return &other->ByIndexLocked(index);
     }
@@ -402,7 +406,8 @@ class FaceInstance {
       }
       FallbackFace fallback{charset, {reinterpret_cast<const char*>(file), 0}, {}, false, false};
       FcPatternGetInteger(font, FC_INDEX, 0, &fallback.where.index);
-      if (FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch) fallback.family = reinterpret_cast<const char*>(name);
+      if (FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch)
+        fallback.family = reinterpret_cast<const char*>(name);
       if (fallback.where.file == key_.where.file && fallback.where.index == key_.where.index) continue;
       Synthesis(font, weight, italic, &fallback.embolden, &fallback.oblique);
       fallbacks_.push_back(std::move(fallback));
@@ -446,14 +451,9 @@ class FaceInstance {
             dst[x] = static_cast<std::uint8_t>(src[x] * 255 / levels);
             break;
           }
-          case FT_PIXEL_MODE_MONO:
-            dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-            break;
-          case FT_PIXEL_MODE_BGRA:
-            dst[x] = src[4 * x + 3];
-            break;
-          default:
-            break;
+          case FT_PIXEL_MODE_MONO: dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0; break;
+          case FT_PIXEL_MODE_BGRA: dst[x] = src[4 * x + 3]; break;
+          default: break;
         }
       }
     }
@@ -505,7 +505,11 @@ std::shared_ptr<const Font> Font::Create(std::string_view faceName, int height, 
 }
 
 Font::Font(std::string faceName, int height, int weight, bool italic, bool underline, const detail::FaceInstance* face)
-    : faceName_(std::move(faceName)), height_(height), weight_(weight), italic_(italic), underline_(underline),
+    : faceName_(std::move(faceName)),
+      height_(height),
+      weight_(weight),
+      italic_(italic),
+      underline_(underline),
       face_(face) {}
 
 const std::string& Font::FamilyName() const { return face_->Family(); }
@@ -513,9 +517,8 @@ const FontMetrics& Font::Metrics() const { return face_->Metrics(); }
 const Glyph& Font::GlyphFor(char32_t cp) const { return face_->GlyphFor(cp); }
 
 bool Font::SameAs(const Font& other) const {
-  return detail::SameFamily(faceName_, other.faceName_) &&
-         height_ == other.height_ && weight_ == other.weight_ && italic_ == other.italic_ &&
-         underline_ == other.underline_;
+  return detail::SameFamily(faceName_, other.faceName_) && height_ == other.height_ && weight_ == other.weight_ &&
+         italic_ == other.italic_ && underline_ == other.underline_;
 }
 
 std::shared_ptr<const Font> DefaultGuiFont() {

@@ -33,13 +33,13 @@ struct Glyph {
 
 // The font's cell in pixels, as the classic text metrics give them.
 struct FontMetrics {
-  int ascent = 0;            // baseline to the top of the cell
-  int descent = 0;           // baseline to the bottom of the cell
-  int height = 0;            // ascent + descent: one line of text
-  int internalLeading = 0;   // height - character height: room for accents
-  int externalLeading = 0;   // extra room the face suggests between lines
+  int ascent = 0;           // baseline to the top of the cell
+  int descent = 0;          // baseline to the bottom of the cell
+  int height = 0;           // ascent + descent: one line of text
+  int internalLeading = 0;  // height - character height: room for accents
+  int externalLeading = 0;  // extra room the face suggests between lines
   int aveCharWidth = 0;
-  int underlinePosition = 1;   // rows from the baseline down to an underline's top row
+  int underlinePosition = 1;  // rows from the baseline down to an underline's top row
   int underlineThickness = 1;
 };
 
@@ -58,7 +58,7 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   const std::string& FaceName() const { return faceName_; }  // as asked for
-  const std::string& FamilyName() const;                      // the face that draws
+  const std::string& FamilyName() const;                     // the face that draws
   int Height() const { return height_; }
   int Weight() const { return weight_; }
   bool Italic() const { return italic_; }

@@ -110,12 +110,16 @@ void UpdateLeaveTracking(Hwnd hwnd, bool nonClient) {
 }
 
 Message ClientButtonMessage(MouseButton button, bool down, bool doubleClick) {
-  const Message base = button == MouseButton::Left ? WM_LBUTTONDOWN : button == MouseButton::Right ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+  const Message base = button == MouseButton::Left    ? WM_LBUTTONDOWN
+                       : button == MouseButton::Right ? WM_RBUTTONDOWN
+                                                      : WM_MBUTTONDOWN;
   return down ? (doubleClick ? base + 2 : base) : base + 1;
 }
 
 Message NonClientButtonMessage(MouseButton button, bool down, bool doubleClick) {
-  const Message base = button == MouseButton::Left ? WM_NCLBUTTONDOWN : button == MouseButton::Right ? WM_NCRBUTTONDOWN : WM_NCMBUTTONDOWN;
+  const Message base = button == MouseButton::Left    ? WM_NCLBUTTONDOWN
+                       : button == MouseButton::Right ? WM_NCRBUTTONDOWN
+                                                      : WM_NCMBUTTONDOWN;
   return down ? (doubleClick ? base + 2 : base) : base + 1;
 }
 
@@ -139,15 +143,33 @@ void ContinueSizeMove(Point screen) {
     case HTRIGHT: r.right += dx; break;
     case HTTOP: r.top += dy; break;
     case HTBOTTOM: r.bottom += dy; break;
-    case HTTOPLEFT: r.left += dx; r.top += dy; break;
-    case HTTOPRIGHT: r.right += dx; r.top += dy; break;
-    case HTBOTTOMLEFT: r.left += dx; r.bottom += dy; break;
-    case HTBOTTOMRIGHT: r.right += dx; r.bottom += dy; break;
+    case HTTOPLEFT:
+      r.left += dx;
+      r.top += dy;
+      break;
+    case HTTOPRIGHT:
+      r.right += dx;
+      r.top += dy;
+      break;
+    case HTBOTTOMLEFT:
+      r.left += dx;
+      r.bottom += dy;
+      break;
+    case HTBOTTOMRIGHT:
+      r.right += dx;
+      r.bottom += dy;
+      break;
     default: break;
   }
   const int minW = GetSystemMetrics(SM_CXMINTRACK), minH = GetSystemMetrics(SM_CYMINTRACK);
-  if (r.Width() < minW) { if (r.left != m.startRect.left) r.left = r.right - minW; else r.right = r.left + minW; }
-  if (r.Height() < minH) { if (r.top != m.startRect.top) r.top = r.bottom - minH; else r.bottom = r.top + minH; }
+  if (r.Width() < minW) {
+    if (r.left != m.startRect.left) r.left = r.right - minW;
+    else r.right = r.left + minW;
+  }
+  if (r.Height() < minH) {
+    if (r.top != m.startRect.top) r.top = r.bottom - minH;
+    else r.bottom = r.top + minH;
+  }
   SendMessage(m.hwnd, m.hit == HTCAPTION ? WM_MOVING : WM_SIZING, 0, ToLParam(&r));
   SetWindowPos(m.hwnd, 0, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -211,8 +233,10 @@ void HandleMouseButton(Point screen, MouseButton button, bool down) {
     s.pressedFrameButtonWindow = 0;
     s.pressedFrameButton = 0;
     if (Find(hwnd) && DefaultHitTest(hwnd, screen) == pressed) {
-      WParam command = pressed == HTCLOSE ? SC_CLOSE : pressed == HTMINBUTTON ? SC_MINIMIZE
-                     : pressed == HTMAXBUTTON ? (IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE) : SC_CONTEXTHELP;
+      WParam command = pressed == HTCLOSE       ? SC_CLOSE
+                       : pressed == HTMINBUTTON ? SC_MINIMIZE
+                       : pressed == HTMAXBUTTON ? (IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE)
+                                                : SC_CONTEXTHELP;
       PostMessage(hwnd, WM_SYSCOMMAND, command, PointToLParam(screen));
     }
   }
@@ -454,23 +478,30 @@ void StartSizeMove(Hwnd hwnd, LResult hit) {
 void DefaultNonClientButtonDown(Hwnd hwnd, LResult hit, Point screen) {
   State& s = S();
   switch (hit) {
-    case HTCAPTION:
-      SendMessage(GetAncestorRoot(hwnd), WM_SYSCOMMAND, SC_DRAGMOVE, PointToLParam(screen));
-      break;
-    case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT:
-    case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+    case HTCAPTION: SendMessage(GetAncestorRoot(hwnd), WM_SYSCOMMAND, SC_DRAGMOVE, PointToLParam(screen)); break;
+    case HTLEFT:
+    case HTRIGHT:
+    case HTTOP:
+    case HTTOPLEFT:
+    case HTTOPRIGHT:
+    case HTBOTTOM:
+    case HTBOTTOMLEFT:
+    case HTBOTTOMRIGHT:
       SendMessage(GetAncestorRoot(hwnd), WM_SYSCOMMAND, SC_SIZE + static_cast<WParam>(hit - HTLEFT + 1),
                   PointToLParam(screen));
       break;
-    case HTCLOSE: case HTMINBUTTON: case HTMAXBUTTON: case HTHELP:
+    case HTCLOSE:
+    case HTMINBUTTON:
+    case HTMAXBUTTON:
+    case HTHELP:
       s.pressedFrameButtonWindow = hwnd;
       s.pressedFrameButton = hit;
       break;
-    case HTVSCROLL: case HTHSCROLL:
+    case HTVSCROLL:
+    case HTHSCROLL:
       if (ScrollBarPress()) ScrollBarPress()(hwnd, hit, screen);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -55,10 +55,10 @@ MenuItem* Menu::FindItem(std::uintptr_t command) {
 namespace {
 
 constexpr const char* kMenuClass = "#32768";
-constexpr int kBorder = 3;           // the raised edge and one pixel of menu colour inside it
-constexpr int kLeftMargin = 17;      // where check marks would go
-constexpr int kRightMargin = 17;     // where sub-menu arrows would go
-constexpr int kShortcutGap = 24;     // between the longest caption and the shortcut column
+constexpr int kBorder = 3;        // the raised edge and one pixel of menu colour inside it
+constexpr int kLeftMargin = 17;   // where check marks would go
+constexpr int kRightMargin = 17;  // where sub-menu arrows would go
+constexpr int kShortcutGap = 24;  // between the longest caption and the shortcut column
 constexpr int kSeparatorHeight = 9;
 
 // The caption before the tab and the shortcut after it.
@@ -218,11 +218,19 @@ void HandleKey(Tracker& t, const Msg& m) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       switch (static_cast<int>(m.wParam)) {
-        case VK_ESCAPE: case VK_MENU: case VK_F10: Dismiss(t); break;
+        case VK_ESCAPE:
+        case VK_MENU:
+        case VK_F10: Dismiss(t); break;
         case VK_UP: MoveHot(t, -1); break;
         case VK_DOWN: MoveHot(t, 1); break;
-        case VK_HOME: t.hot = -1; MoveHot(t, 1); break;
-        case VK_END: t.hot = -1; MoveHot(t, -1); break;
+        case VK_HOME:
+          t.hot = -1;
+          MoveHot(t, 1);
+          break;
+        case VK_END:
+          t.hot = -1;
+          MoveHot(t, -1);
+          break;
         case VK_RETURN: Choose(t, t.hot); break;
         default: break;
       }
@@ -239,27 +247,28 @@ void HandleKey(Tracker& t, const Msg& m) {
       }
       break;
     }
-    default:
-      break;  // key releases belong to the menu while it is up
+    default: break;  // key releases belong to the menu while it is up
   }
 }
 
 bool IsKeyMessage(Message m) {
-  return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_CHAR || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP ||
-         m == WM_SYSCHAR;
+  return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_CHAR || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP || m == WM_SYSCHAR;
 }
 
 LResult PopupProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
   if (auto painted = PaintOwnClient(hwnd, msg, wParam, [hwnd](Dc& dc) { Paint(hwnd, dc); })) return *painted;
   Tracker* t = TrackerOf(hwnd);
   switch (msg) {
-    case WM_MOUSEACTIVATE:
-      return MA_NOACTIVATE;
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_MOUSEMOVE:
       if (t) SetHot(*t, ItemAt(*t, PointFromLParam(lParam)));
       return 0;
-    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK: {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK: {
       if (!t) return 0;
       const Point p = PointFromLParam(lParam);
       // A press anywhere outside the menu dismisses it; the press itself goes nowhere else.
@@ -267,7 +276,8 @@ LResult PopupProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
       else SetHot(*t, ItemAt(*t, p));
       return 0;
     }
-    case WM_LBUTTONUP: case WM_RBUTTONUP: {
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
       if (!t) return 0;
       // Choosing happens on release, so a press on the opener that is released over an item chooses it too.
       if (msg == WM_RBUTTONUP && !(t->flags & TPM_RIGHTBUTTON)) return 0;
@@ -282,8 +292,7 @@ LResult PopupProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
     case WM_CANCELMODE:
       if (t) Dismiss(*t);
       return 0;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -321,7 +330,8 @@ std::uintptr_t TrackPopupMenu(const Menu& menu, Point screen, Hwnd owner, unsign
   if (notify) {
     SendMessage(owner, WM_ENTERMENULOOP, 1, 0);
     if (IsWindow(owner)) {
-      SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WParam>(&t.menu), MakeLParam(0, menu.IsSystemMenu() ? 1 : 0));
+      SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WParam>(&t.menu),
+                  MakeLParam(0, menu.IsSystemMenu() ? 1 : 0));
     }
   }
   const auto exitLoop = [&] {

@@ -89,9 +89,7 @@ LResult DialogProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
       if (cs && cs->createParams) SetProp(hwnd, kBoxProp, reinterpret_cast<std::intptr_t>(cs->createParams));
       return 0;
     }
-    case WM_NCDESTROY:
-      RemoveProp(hwnd, kBoxProp);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCDESTROY: RemoveProp(hwnd, kBoxProp); return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_COMMAND:
       // The OK button, Enter and Escape all answer the box.
       if (Box* box = BoxOf(hwnd); box && (LoWord(wParam) == IDOK || LoWord(wParam) == IDCANCEL)) box->done = true;
@@ -111,8 +109,7 @@ LResult DialogProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
       }
       return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -9,7 +9,8 @@
 namespace pf {
 
 inline constexpr unsigned MB_OK = 0x0, MB_ICONHAND = 0x10, MB_ICONSTOP = 0x10, MB_ICONERROR = 0x10,
-    MB_ICONEXCLAMATION = 0x30, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40, MB_ICONMASK = 0xF0;
+                          MB_ICONEXCLAMATION = 0x30, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40,
+                          MB_ICONMASK = 0xF0;
 
 // Shows `text` (word-wrapped, shown as written: "&" is no prefix here) under `caption` in a box owned by the
 // top-level window holding `owner` (none for 0), centred over that window or else over the work area. While it

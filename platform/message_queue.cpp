@@ -31,8 +31,7 @@ bool FetchTimerMessage(Msg* msg) {
   const std::uint32_t now = GetTickCount();
   Timer* due = nullptr;
   for (Timer& t : s.timers) {
-    if (static_cast<std::int32_t>(now - t.due) >= 0 &&
-        (!due || static_cast<std::int32_t>(t.due - due->due) < 0)) {
+    if (static_cast<std::int32_t>(now - t.due) >= 0 && (!due || static_cast<std::int32_t>(t.due - due->due) < 0)) {
       due = &t;
     }
   }
@@ -101,7 +100,9 @@ LResult SendMessage(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
   if (!w) return 0;
   WndProc proc = w->proc;  // the window may replace or lose its procedure while this one runs
   ++S().sendDepth;
-  struct Leave { ~Leave() { --S().sendDepth; } } leave;
+  struct Leave {
+    ~Leave() { --S().sendDepth; }
+  } leave;
   DispatchScope scope;
   return proc ? proc(hwnd, msg, wParam, lParam) : DefWindowProc(hwnd, msg, wParam, lParam);
 }

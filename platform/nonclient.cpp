@@ -46,7 +46,8 @@ FrameMetrics GetFrameMetrics(std::uint32_t style, std::uint32_t exStyle, Size si
   const bool left = exStyle & WS_EX_LEFTSCROLLBAR;
   const int bottom = size.cy - inner - ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
   if (style & WS_VSCROLL) {
-    m.vScroll = left ? Rect{inner, clientTop, inner + sb, bottom} : Rect{size.cx - inner - sb, clientTop, size.cx - inner, bottom};
+    m.vScroll = left ? Rect{inner, clientTop, inner + sb, bottom}
+                     : Rect{size.cx - inner - sb, clientTop, size.cx - inner, bottom};
   }
   if (style & WS_HSCROLL) {
     int l = inner + ((style & WS_VSCROLL) && left ? sb : 0);
@@ -176,9 +177,11 @@ void PaintFrameInto(Dc& dc, const WindowData& w) {
     Rect bar = m.captionRect;
     dc.FillRect(bar, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     dc.FillRect({bar.left, bar.bottom, bar.right, bar.bottom + 1}, GetSysColorBrush(COLOR_BTNFACE));
-    Rect textRect{bar.left + (m.sysMenuIcon.IsEmpty() ? 4 : m.sysMenuIcon.right + 2), bar.top,
-                  (m.minButton.IsEmpty() ? (m.helpButton.IsEmpty() ? m.closeButton.left : m.helpButton.left)
-                                         : m.minButton.left) - 2, bar.bottom};
+    Rect textRect{
+        bar.left + (m.sysMenuIcon.IsEmpty() ? 4 : m.sysMenuIcon.right + 2), bar.top,
+        (m.minButton.IsEmpty() ? (m.helpButton.IsEmpty() ? m.closeButton.left : m.helpButton.left) : m.minButton.left) -
+            2,
+        bar.bottom};
     if (m.closeButton.IsEmpty()) textRect.right = bar.right - 2;
     if (CaptionPainter()) {
       CaptionPainter()(dc, textRect, w.text, active, (w.exStyle & WS_EX_TOOLWINDOW) != 0);

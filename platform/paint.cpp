@@ -341,8 +341,8 @@ bool BeginPaint(Hwnd hwnd, PaintStruct* ps) {
   ++w->paintCount;
   ps->dc = GetDC(hwnd);
   if (!ps->dc) return false;
-  ps->dc->SetSystemClip(Region::Intersect(*ps->dc->SystemClip(),
-                                          Offset(update, ps->dc->SurfaceOffset().x, ps->dc->SurfaceOffset().y)));
+  ps->dc->SetSystemClip(
+      Region::Intersect(*ps->dc->SystemClip(), Offset(update, ps->dc->SurfaceOffset().x, ps->dc->SurfaceOffset().y)));
   ps->paint = update.Bounds();
   ps->erase = false;
   if (erase) ps->erase = SendMessage(hwnd, WM_ERASEBKGND, ToLParam(static_cast<Dc*>(ps->dc.get())), 0) == 0;
@@ -355,8 +355,7 @@ void EndPaint(Hwnd, PaintStruct* ps) {
 
 std::optional<LResult> PaintOwnClient(Hwnd hwnd, Message msg, WParam wParam, const std::function<void(Dc&)>& paint) {
   switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
       PaintStruct ps;
       if (BeginPaint(hwnd, &ps) && ps.dc) paint(*ps.dc);
@@ -366,8 +365,7 @@ std::optional<LResult> PaintOwnClient(Hwnd hwnd, Message msg, WParam wParam, con
     case WM_PRINTCLIENT:
       if (wParam) paint(*reinterpret_cast<Dc*>(wParam));
       return 0;
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -412,8 +410,7 @@ bool GetLayeredWindowAttributes(Hwnd hwnd, std::uint32_t* colorKey, std::uint8_t
   return true;
 }
 
-bool UpdateLayeredWindow(Hwnd hwnd, const Point* position, const Bitmap& image, Point imageOrigin,
-                         std::uint8_t alpha) {
+bool UpdateLayeredWindow(Hwnd hwnd, const Point* position, const Bitmap& image, Point imageOrigin, std::uint8_t alpha) {
   WindowData* w = Find(hwnd);
   if (!w || !IsTopLevel(*w) || !(w->exStyle & WS_EX_LAYERED)) return false;
   const int width = std::max(0, image.Width() - imageOrigin.x), height = std::max(0, image.Height() - imageOrigin.y);

@@ -80,8 +80,8 @@ struct Tracking {
   Part pressed = kNone;
   Part shownPressed = kNone;
   // Dragging the thumb.
-  int grabOffset = 0;     // pointer's distance from the thumb's start at the press
-  int thumbStart = 0;     // where the dragged thumb is drawn, along the bar from its start
+  int grabOffset = 0;  // pointer's distance from the thumb's start at the press
+  int thumbStart = 0;  // where the dragged thumb is drawn, along the bar from its start
   int trackPos = 0;
   bool ending = false;
 };
@@ -92,10 +92,10 @@ std::optional<Tracking>& Track() {
 
 // A bar laid out along its length: offsets from the bar's start (top or left).
 struct Layout {
-  Rect bar;          // window coordinates
+  Rect bar;  // window coordinates
   bool vertical = true;
   int length = 0;
-  int arrow = 0;     // length of each arrow button
+  int arrow = 0;  // length of each arrow button
   bool enabled = false;
   bool hasThumb = false;
   int thumbStart = 0;
@@ -313,7 +313,8 @@ void FollowPointer(Point screen) {
     const int start = std::clamp(along - t->grabOffset, l.arrow, l.arrow + free);
     const BarData& d = BarOf(hwnd, t->bar);
     const std::int64_t reach = MaxPosition(d) - d.min;
-    const int pos = free > 0 ? static_cast<int>(d.min + (static_cast<std::int64_t>(start - l.arrow) * reach + free / 2) / free)
+    const int pos = free > 0 ? static_cast<int>(d.min +
+                                                (static_cast<std::int64_t>(start - l.arrow) * reach + free / 2) / free)
                              : d.pos;
     const bool moved = start != t->thumbStart;
     t->thumbStart = start;
@@ -370,8 +371,7 @@ LResult TrackerProc(Hwnd self, Message msg, WParam wParam, LParam lParam) {
       }
       return 0;
     }
-    default:
-      return DefWindowProc(self, msg, wParam, lParam);
+    default: return DefWindowProc(self, msg, wParam, lParam);
   }
 }
 
@@ -519,8 +519,12 @@ bool GetScrollBarInfo(Hwnd hwnd, int bar, ScrollBarInfo* info) {
   }
   if (tracked) {
     const Part shown = t->pressed == kThumb ? kThumb : t->shownPressed;
-    const int index = shown == kArrowBefore ? 1 : shown == kPageBefore ? 2 : shown == kThumb ? 3
-                    : shown == kPageAfter ? 4 : shown == kArrowAfter ? 5 : -1;
+    const int index = shown == kArrowBefore  ? 1
+                      : shown == kPageBefore ? 2
+                      : shown == kThumb      ? 3
+                      : shown == kPageAfter  ? 4
+                      : shown == kArrowAfter ? 5
+                                             : -1;
     if (index >= 0) info->state[index] |= STATE_SYSTEM_PRESSED;
   }
   return true;

@@ -28,7 +28,10 @@ void Paint(Hwnd hwnd, Dc& dc) {
 
   const std::uint32_t style = GetStyle(hwnd);
   const std::uint32_t kind = style & SS_TYPEMASK;
-  unsigned format = DT_WORDBREAK | DT_EXPANDTABS | (kind == SS_CENTER ? DT_CENTER : kind == SS_RIGHT ? DT_RIGHT : DT_LEFT);
+  unsigned format = DT_WORDBREAK | DT_EXPANDTABS |
+                    (kind == SS_CENTER  ? DT_CENTER
+                     : kind == SS_RIGHT ? DT_RIGHT
+                                        : DT_LEFT);
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
   auto font = Fonts().count(hwnd) ? Fonts()[hwnd] : nullptr;
   SelectFont(dc, font ? font : DefaultGuiFont());
@@ -42,14 +45,11 @@ void Paint(Hwnd hwnd, Dc& dc) {
 LResult StaticProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
   if (auto painted = PaintOwnClient(hwnd, msg, wParam, [hwnd](Dc& dc) { Paint(hwnd, dc); })) return *painted;
   switch (msg) {
-    case WM_NCDESTROY:
-      Fonts().erase(hwnd);
-      return 0;
+    case WM_NCDESTROY: Fonts().erase(hwnd); return 0;
     case WM_NCHITTEST:
       if (!(GetStyle(hwnd) & SS_NOTIFY)) return HTTRANSPARENT;
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_GETDLGCODE:
-      return DLGC_STATIC;
+    case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_SETFONT:
       if (wParam) Fonts()[hwnd] = *reinterpret_cast<const std::shared_ptr<const Font>*>(wParam);
       else Fonts().erase(hwnd);
@@ -64,15 +64,12 @@ LResult StaticProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
       InvalidateRect(hwnd, nullptr, true);
       return r;
     }
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, true);
-      return 0;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, true); return 0;
     case WM_SIZE:
       // Wrapped and aligned text moves as a whole when the width changes.
       InvalidateRect(hwnd, nullptr, true);
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

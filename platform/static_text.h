@@ -10,7 +10,7 @@
 
 namespace pf {
 
-inline constexpr std::uint32_t SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_TYPEMASK = 0x1F,
-    SS_NOPREFIX = 0x80, SS_NOTIFY = 0x100;
+inline constexpr std::uint32_t SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_TYPEMASK = 0x1F, SS_NOPREFIX = 0x80,
+                               SS_NOTIFY = 0x100;
 
 }  // namespace pf

@@ -133,7 +133,8 @@ void WrapParagraph(const Chars& paragraph, const Pen& pen, std::int64_t limit, b
           w = pen.After(w, paragraph[k].cp);
           ++k;
         } while (k < wordEnd && pen.After(w, paragraph[k].cp) <= limit);
-        line.assign(paragraph.begin() + static_cast<std::ptrdiff_t>(i), paragraph.begin() + static_cast<std::ptrdiff_t>(k));
+        line.assign(paragraph.begin() + static_cast<std::ptrdiff_t>(i),
+                    paragraph.begin() + static_cast<std::ptrdiff_t>(k));
         i = k;
         if (i < wordEnd) {
           lines.push_back(std::move(line));
@@ -143,7 +144,8 @@ void WrapParagraph(const Chars& paragraph, const Pen& pen, std::int64_t limit, b
         }
       }
     } else {
-      line.insert(line.end(), paragraph.begin() + static_cast<std::ptrdiff_t>(i), paragraph.begin() + static_cast<std::ptrdiff_t>(wordEnd));
+      line.insert(line.end(), paragraph.begin() + static_cast<std::ptrdiff_t>(i),
+                  paragraph.begin() + static_cast<std::ptrdiff_t>(wordEnd));
       lineEnd = x;
       i = wordEnd;
     }
@@ -208,8 +210,8 @@ bool NeedsReordering(const Chars& line, bool rtl) {
 }
 
 char32_t Mirrored(char32_t c) {
-  static const std::pair<char32_t, char32_t> pairs[] = {{'(', ')'}, {'[', ']'}, {'{', '}'}, {'<', '>'},
-                                                        {0xAB, 0xBB}, {0x2039, 0x203A}};
+  static const std::pair<char32_t, char32_t> pairs[] = {{'(', ')'}, {'[', ']'},   {'{', '}'},
+                                                        {'<', '>'}, {0xAB, 0xBB}, {0x2039, 0x203A}};
   for (auto [a, b] : pairs) {
     if (c == a) return b;
     if (c == b) return a;
@@ -270,7 +272,8 @@ Chars ToVisualOrder(const Chars& line, bool rtl) {
     switch (type[i]) {
       case Bidi::L: level[i] = base == 0 ? 0 : 2; break;
       case Bidi::R: level[i] = 1; break;
-      case Bidi::EN: case Bidi::AN: level[i] = 2; break;
+      case Bidi::EN:
+      case Bidi::AN: level[i] = 2; break;
       default: level[i] = base; break;  // spaces at the end of the line
     }
   }
@@ -341,8 +344,8 @@ struct Ink {
 };
 
 // Fills part of a line's cell, limited to the clip rectangle when there is one.
-void FillClipped(Dc& dc, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
-                 const Rect* clip, Color color) {
+void FillClipped(Dc& dc, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, const Rect* clip,
+                 Color color) {
   Rect r{Far(left), Far(top), Far(right), Far(bottom)};
   if (clip) r = Intersect(r, *clip);
   if (!r.IsEmpty()) dc.FillRect(r, color);

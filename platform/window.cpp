@@ -88,7 +88,8 @@ void PlaceInZOrder(WindowData& w, Hwnd insertAfter) {
   auto bandEnd = siblings.end();
   if (IsTopLevel(w)) {
     auto firstNormal = std::find_if(siblings.begin(), siblings.end(), [&](Hwnd h) { return !isTopmost(h); });
-    if (topmost) bandEnd = firstNormal; else bandBegin = firstNormal;
+    if (topmost) bandEnd = firstNormal;
+    else bandBegin = firstNormal;
   }
   std::vector<Hwnd>::iterator where;
   if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
@@ -185,7 +186,10 @@ Hwnd CreateWindowEx(std::uint32_t exStyle, std::string_view className, std::stri
                     int x, int y, int width, int height, Hwnd parent, std::uintptr_t id, void* createParams) {
   State& s = S();
   auto cls = s.classes.find(className);
-  if (cls == s.classes.end()) { EnsureBuiltInClasses(); cls = s.classes.find(className); }
+  if (cls == s.classes.end()) {
+    EnsureBuiltInClasses();
+    cls = s.classes.find(className);
+  }
   if (cls == s.classes.end()) return 0;
   const bool child = (style & WS_CHILD) != 0;
   WindowData* parentData = Find(parent);
@@ -267,8 +271,7 @@ bool DestroyWindow(Hwnd hwnd) {
   }
   if ((w = Find(hwnd)) == nullptr) return true;
   if (w->style & WS_VISIBLE) {
-    SetWindowPos(hwnd, 0, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if ((w = Find(hwnd)) == nullptr) return true;
   if (!topLevel) SendParentNotify(*w, WM_DESTROY);
@@ -600,21 +603,24 @@ void EnableTaskWindows(const std::vector<Hwnd>& disabled) {
   for (Hwnd h : disabled) EnableWindow(h, true);
 }
 
-bool BringWindowToTop(Hwnd hwnd) {
-  return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+bool BringWindowToTop(Hwnd hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 bool MoveWindow(Hwnd hwnd, int x, int y, int width, int height, bool repaint) {
-  return SetWindowPos(hwnd, 0, x, y, width, height,
-                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : SWP_NOREDRAW));
+  return SetWindowPos(hwnd, 0, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : SWP_NOREDRAW));
 }
 
 bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, std::uint32_t flags) {
   WindowData* w = Find(hwnd);
   if (!w) return false;
   WindowPos pos{hwnd, insertAfter, x, y, cx, cy, flags};
-  if (flags & SWP_NOMOVE) { pos.x = w->rect.left; pos.y = w->rect.top; }
-  if (flags & SWP_NOSIZE) { pos.cx = w->rect.Width(); pos.cy = w->rect.Height(); }
+  if (flags & SWP_NOMOVE) {
+    pos.x = w->rect.left;
+    pos.y = w->rect.top;
+  }
+  if (flags & SWP_NOSIZE) {
+    pos.cx = w->rect.Width();
+    pos.cy = w->rect.Height();
+  }
   if (!(flags & SWP_NOSENDCHANGING)) {
     SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, ToLParam(&pos));
     if ((w = Find(hwnd)) == nullptr) return false;
@@ -677,8 +683,8 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, std
   if ((w = Find(hwnd)) == nullptr) return false;
   if (IsTopLevel(*w) && HasDesktop()) CurrentDesktop().WindowChanged(hwnd);
 
-  const bool activate = IsTopLevel(*w) && visible && !(flags & SWP_NOACTIVATE) &&
-                        !(w->exStyle & WS_EX_NOACTIVATE) && (shown || !(flags & SWP_NOZORDER));
+  const bool activate = IsTopLevel(*w) && visible && !(flags & SWP_NOACTIVATE) && !(w->exStyle & WS_EX_NOACTIVATE) &&
+                        (shown || !(flags & SWP_NOZORDER));
   if (hidden && IsTopLevel(*w) && S().active == hwnd) ActivateTopLevel(0, WA_INACTIVE);
   if (!moved) pos.flags |= SWP_NOMOVE;
   if (!sized) pos.flags |= SWP_NOSIZE;
@@ -711,11 +717,8 @@ bool ShowWindow(Hwnd hwnd, int cmd) {
   switch (cmd) {
     case SW_SHOWNOACTIVATE:
     case SW_SHOWNA:
-    case SW_SHOWMINNOACTIVE:
-      noActivate = SWP_NOACTIVATE;
-      break;
-    default:
-      break;
+    case SW_SHOWMINNOACTIVE: noActivate = SWP_NOACTIVATE; break;
+    default: break;
   }
   const bool minimize = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE;
   const bool maximize = cmd == SW_MAXIMIZE;

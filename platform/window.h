@@ -95,7 +95,7 @@ std::uint32_t SetExStyle(Hwnd hwnd, std::uint32_t exStyle);
 std::uintptr_t GetWindowId(Hwnd hwnd);
 std::intptr_t GetUserData(Hwnd hwnd);
 void SetUserData(Hwnd hwnd, std::intptr_t data);
-std::string GetWindowText(Hwnd hwnd);  // through WM_GETTEXT
+std::string GetWindowText(Hwnd hwnd);                  // through WM_GETTEXT
 bool SetWindowText(Hwnd hwnd, std::string_view text);  // through WM_SETTEXT
 bool SetProp(Hwnd hwnd, std::string_view name, std::intptr_t value);
 std::intptr_t GetProp(Hwnd hwnd, std::string_view name);
@@ -110,7 +110,7 @@ Hwnd SetParent(Hwnd hwnd, Hwnd parent);
 Hwnd GetWindow(Hwnd hwnd, int relation);
 std::vector<Hwnd> GetChildren(Hwnd hwnd);  // direct children, front of the z-order first
 std::vector<Hwnd> GetTopLevelWindows();    // front of the z-order first
-bool IsChild(Hwnd parent, Hwnd hwnd);       // true for any descendant
+bool IsChild(Hwnd parent, Hwnd hwnd);      // true for any descendant
 Hwnd FindWindow(std::string_view className, std::optional<std::string_view> title = std::nullopt);
 Hwnd FindChildByClass(Hwnd parent, std::string_view className);
 
@@ -130,7 +130,7 @@ bool BringWindowToTop(Hwnd hwnd);
 
 // Show state.
 bool ShowWindow(Hwnd hwnd, int cmd);  // answers whether it was visible before
-bool IsWindowVisible(Hwnd hwnd);     // visible with every ancestor
+bool IsWindowVisible(Hwnd hwnd);      // visible with every ancestor
 bool IsIconic(Hwnd hwnd);
 bool IsZoomed(Hwnd hwnd);
 bool EnableWindow(Hwnd hwnd, bool enable);  // answers whether it was disabled before
@@ -182,6 +182,7 @@ class WindowDc : public Dc {
   WindowDc(std::shared_ptr<Bitmap> surface, Hwnd hwnd);
   ~WindowDc();
   Hwnd Window() const { return hwnd_; }
+
  private:
   std::shared_ptr<Bitmap> surface_;
   Hwnd hwnd_;
@@ -213,8 +214,7 @@ std::optional<Region> GetWindowRgn(Hwnd hwnd);
 bool SetLayeredWindowAttributes(Hwnd hwnd, std::uint32_t colorKey, std::uint8_t alpha, std::uint32_t flags);
 bool GetLayeredWindowAttributes(Hwnd hwnd, std::uint32_t* colorKey, std::uint8_t* alpha, std::uint32_t* flags);
 // ULW_ALPHA = 2. A null position or size keeps the current one; the image's size becomes the window's size.
-bool UpdateLayeredWindow(Hwnd hwnd, const Point* position, const Bitmap& image, Point imageOrigin,
-                         std::uint8_t alpha);
+bool UpdateLayeredWindow(Hwnd hwnd, const Point* position, const Bitmap& image, Point imageOrigin, std::uint8_t alpha);
 inline constexpr std::uint32_t ULW_ALPHA = 0x2;
 // The constant opacity given with the last UpdateLayeredWindow (255 when the window has no layered image).
 std::uint8_t GetLayeredImageAlpha(Hwnd hwnd);

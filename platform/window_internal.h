@@ -28,12 +28,12 @@ struct WindowData {
   std::uint32_t exStyle = 0;
   std::uintptr_t id = 0;
   std::intptr_t userData = 0;
-  Hwnd parent = 0;  // 0 for a top-level window
-  Hwnd owner = 0;   // top-level windows only
+  Hwnd parent = 0;             // 0 for a top-level window
+  Hwnd owner = 0;              // top-level windows only
   std::vector<Hwnd> children;  // front of the z-order first
-  Rect rect;    // window rectangle in the parent's client coordinates (screen for a top-level window)
-  Rect client;  // client rectangle in the same coordinates
-  Rect normalRect;  // restored rectangle while minimized or maximized
+  Rect rect;                   // window rectangle in the parent's client coordinates (screen for a top-level window)
+  Rect client;                 // client rectangle in the same coordinates
+  Rect normalRect;             // restored rectangle while minimized or maximized
   std::map<std::string, std::intptr_t, std::less<>> props;
   std::optional<Region> windowRegion;  // window coordinates
   bool visualStyles = true;
@@ -53,8 +53,8 @@ struct WindowData {
   bool framePending = false;
   bool internalPaint = false;
   bool redrawEnabled = true;
-  bool frameActive = false;  // the frame shows the active look
-  std::uint32_t paintCount = 0;  // BeginPaint and validations so far
+  bool frameActive = false;         // the frame shows the active look
+  std::uint32_t paintCount = 0;     // BeginPaint and validations so far
   std::shared_ptr<Bitmap> surface;  // top-level windows: the retained image of the whole window
 
   bool destroying = false;
@@ -154,7 +154,8 @@ LResult DefaultHitTest(Hwnd hwnd, Point screen);
 void DefaultPaintFrame(Hwnd hwnd);
 void PaintFrameInto(Dc& dc, const WindowData& w);
 // Draws the caption text of the plain frame; set by the text half of the platform.
-using CaptionTextPainter = std::function<void(Dc& dc, const Rect& rect, const std::string& text, bool active, bool small)>;
+using CaptionTextPainter =
+    std::function<void(Dc& dc, const Rect& rect, const std::string& text, bool active, bool small)>;
 CaptionTextPainter& CaptionPainter();
 // Draws the standard scroll bars in place of the plain fill, and runs a press on one of them; both set by the
 // scroll bar half of the platform. Rectangles are in window coordinates, empty for a bar the window lacks.

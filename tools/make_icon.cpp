@@ -15,8 +15,12 @@ namespace {
 constexpr int kSize = 150;
 
 pf::TriVertex Vertex(int x, int y, pf::Color c) {
-  return {x, y, static_cast<std::uint16_t>(pf::RedOf(c) << 8), static_cast<std::uint16_t>(pf::GreenOf(c) << 8),
-          static_cast<std::uint16_t>(pf::BlueOf(c) << 8), 0xFF00};
+  return {x,
+          y,
+          static_cast<std::uint16_t>(pf::RedOf(c) << 8),
+          static_cast<std::uint16_t>(pf::GreenOf(c) << 8),
+          static_cast<std::uint16_t>(pf::BlueOf(c) << 8),
+          0xFF00};
 }
 
 void VerticalGradient(pf::Dc& dc, pf::Rect r, pf::Color top, pf::Color bottom) {

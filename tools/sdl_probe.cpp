@@ -92,21 +92,14 @@ void Changed(Hwnd hwnd) {
 
 LResult ProbeProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
   switch (msg) {
-    case WM_PAINT:
-      Paint(hwnd);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_PAINT: Paint(hwnd); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
       ++State().clicks;
       Changed(hwnd);
       return 0;
-    case WM_NCLBUTTONDOWN:
-      Say("nc " + std::to_string(static_cast<long>(wParam)));
-      break;
-    case WM_MOUSEWHEEL:
-      Say("wheel " + std::to_string(static_cast<std::int16_t>(HiWord(wParam))));
-      return 0;
+    case WM_NCLBUTTONDOWN: Say("nc " + std::to_string(static_cast<long>(wParam))); break;
+    case WM_MOUSEWHEEL: Say("wheel " + std::to_string(static_cast<std::int16_t>(HiWord(wParam)))); return 0;
     case WM_MOVE: {
       const Rect r = GetWindowRect(hwnd);
       Say("moved " + std::to_string(r.left) + " " + std::to_string(r.top));
@@ -133,8 +126,7 @@ LResult ProbeProc(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
       Say("closed");
       PostQuitMessage(0);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }

@@ -30,8 +30,8 @@ Rgb Mix(Rgb a, Rgb b, double t) {
 
 class Image {
  public:
-  Image(int w, int h, Rgb fill, int alpha = 255) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), fill),
-                                                   alpha_(static_cast<std::size_t>(w * h), alpha) {}
+  Image(int w, int h, Rgb fill, int alpha = 255)
+      : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), fill), alpha_(static_cast<std::size_t>(w * h), alpha) {}
   int W() const { return w_; }
   int H() const { return h_; }
   void Set(int x, int y, Rgb c, int a = 255) {
@@ -79,8 +79,14 @@ class Image {
     const int stride = (w_ * 3 + 3) & ~3;
     const std::uint32_t imageSize = static_cast<std::uint32_t>(stride * h_);
     std::vector<std::uint8_t> out;
-    auto u16 = [&](unsigned v) { out.push_back(v & 255); out.push_back((v >> 8) & 255); };
-    auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    auto u16 = [&](unsigned v) {
+      out.push_back(v & 255);
+      out.push_back((v >> 8) & 255);
+    };
+    auto u32 = [&](std::uint32_t v) {
+      u16(v & 0xFFFF);
+      u16(v >> 16);
+    };
     out.push_back('B');
     out.push_back('M');
     u32(54 + imageSize);
@@ -158,8 +164,8 @@ const Rgb kEdge = Grey(138);           // the darker one-pixel edge of buttons
 const Rgb kEdgeHot = {112, 134, 160};  // edges under the mouse take a cool steel tint
 const Rgb kEdgeDown = Grey(104);
 const Rgb kText = Grey(40);
-const Rgb kAccent = {74, 128, 196};     // steel blue
-const Rgb kCloseHot = {214, 52, 44};    // the close glyph's red
+const Rgb kAccent = {74, 128, 196};   // steel blue
+const Rgb kCloseHot = {214, 52, 44};  // the close glyph's red
 const Rgb kCloseDown = {166, 34, 28};
 
 // A push-button picture: edge, inner light line and a soft gradient face; pressed ones are darker and sunken.
@@ -177,8 +183,8 @@ void DrawButton(Image& m, int x, int y, int w, int h, int state) {
   }
   m.Frame(x, y, w, h, edge[state]);
   // soften the corners: the corner pixel is see-through, its neighbours a half tone
-  for (auto [cx, cy, dx, dy] : {std::array<int, 4>{x, y, 1, 1}, {x + w - 1, y, -1, 1}, {x, y + h - 1, 1, -1},
-                                {x + w - 1, y + h - 1, -1, -1}}) {
+  for (auto [cx, cy, dx, dy] :
+       {std::array<int, 4>{x, y, 1, 1}, {x + w - 1, y, -1, 1}, {x, y + h - 1, 1, -1}, {x + w - 1, y + h - 1, -1, -1}}) {
     m.Set(cx, cy, kKey);
     m.Set(cx + dx, cy + dy, Mix(edge[state], top[state], 0.4));
   }
@@ -240,8 +246,14 @@ void DrawTab(Image& m, int x, int y, int w, int h, int state, int side) {
     for (int i = 0; i < tw; ++i) {
       int tx = i, ty = j;  // place the top-side tab picture turned to its side
       if (side == 1) ty = th - 1 - j;
-      if (side == 2) { tx = j; ty = i; }
-      if (side == 3) { tx = th - 1 - j; ty = i; }
+      if (side == 2) {
+        tx = j;
+        ty = i;
+      }
+      if (side == 3) {
+        tx = th - 1 - j;
+        ty = i;
+      }
       m.Set(x + tx, y + ty, tab.Get(i, j));
     }
   }
@@ -295,9 +307,7 @@ void DrawGlyph(Image& m, int x, int y, int w, int h, Glyph g, Rgb c, Rgb ground)
       m.Frame(cx - s - 1, cy - s + 2, 2 * s, 2 * s - 1, c);
       m.HLine(cx - s - 1, cy - s + 3, 2 * s, c);
       break;
-    case Glyph::Min:
-      m.Fill(cx - s - 1, cy + s - 1, 2 * s + 2, 2, c);
-      break;
+    case Glyph::Min: m.Fill(cx - s - 1, cy + s - 1, 2 * s + 2, 2, c); break;
     case Glyph::Help:
       m.HLine(cx - 2, cy - s, 4, c);
       m.VLine(cx - 3, cy - s + 1, 2, c);
@@ -389,44 +399,44 @@ Image MakeMaster() {
   // Row of frames, buttons and tabs
   DrawFrame(m, 0, 0, 40, 32, 22, false);
   DrawFrame(m, 40, 0, 40, 32, 22, true);
-  for (int s = 0; s < 3; ++s) DrawButton(m, 80 + 20 * s, 0, 20, 20, s);           // BUTTON and friends
-  for (int s = 0; s < 3; ++s) DrawButton(m, 140 + 16 * s, 0, 16, 16, s);          // scroll buttons, thumbs
-  for (int s = 0; s < 3; ++s) DrawTab(m, 188 + 20 * s, 0, 20, 16, s, 0);          // tabs on top
-  for (int s = 0; s < 3; ++s) DrawTab(m, 248 + 20 * s, 0, 20, 16, s, 1);          // tabs below
-  for (int s = 0; s < 3; ++s) {                                                   // column headers
+  for (int s = 0; s < 3; ++s) DrawButton(m, 80 + 20 * s, 0, 20, 20, s);   // BUTTON and friends
+  for (int s = 0; s < 3; ++s) DrawButton(m, 140 + 16 * s, 0, 16, 16, s);  // scroll buttons, thumbs
+  for (int s = 0; s < 3; ++s) DrawTab(m, 188 + 20 * s, 0, 20, 16, s, 0);  // tabs on top
+  for (int s = 0; s < 3; ++s) DrawTab(m, 248 + 20 * s, 0, 20, 16, s, 1);  // tabs below
+  for (int s = 0; s < 3; ++s) {                                           // column headers
     m.VGradient(308 + 12 * s, 0, 12, 12, Grey(s == 2 ? 220 : 252), Grey(s == 1 ? 240 : 228));
     m.HLine(308 + 12 * s, 11, 12, Grey(170));
     m.VLine(308 + 12 * s + 11, 0, 12, Grey(190));
   }
   const Rgb editEdge[3] = {Grey(150), kEdgeHot, kAccent};
   for (int s = 0; s < 3; ++s) DrawSunken(m, 344 + 12 * s, 0, 12, 12, editEdge[s]);  // edit fields
-  DrawRaised(m, 380, 0, 12, 12);                                                   // panels
-  for (int s = 0; s < 3; ++s) DrawHotFrame(m, 140 + 14 * s, 16, 14, 14, s);       // flat buttons, hover frames
-  for (int s = 0; s < 3; ++s) DrawKnob(m, 182 + 14 * s, 16, 14, s);               // switch thumbs
-  for (int s = 0; s < 3; ++s) DrawTab(m, 224 + 16 * s, 16, 20, 16, s, 2);         // tabs on the left
-  for (int s = 0; s < 3; ++s) DrawTab(m, 272 + 16 * s, 16, 20, 16, s, 3);         // tabs on the right
-  DrawSunken(m, 320, 16, 12, 12, Grey(170));                                       // low panels
-  m.Fill(332, 16, 12, 12, kFace);                                                  // etched group frame
+  DrawRaised(m, 380, 0, 12, 12);                                                    // panels
+  for (int s = 0; s < 3; ++s) DrawHotFrame(m, 140 + 14 * s, 16, 14, 14, s);         // flat buttons, hover frames
+  for (int s = 0; s < 3; ++s) DrawKnob(m, 182 + 14 * s, 16, 14, s);                 // switch thumbs
+  for (int s = 0; s < 3; ++s) DrawTab(m, 224 + 16 * s, 16, 20, 16, s, 2);           // tabs on the left
+  for (int s = 0; s < 3; ++s) DrawTab(m, 272 + 16 * s, 16, 20, 16, s, 3);           // tabs on the right
+  DrawSunken(m, 320, 16, 12, 12, Grey(170));                                        // low panels
+  m.Fill(332, 16, 12, 12, kFace);                                                   // etched group frame
   m.Frame(332, 16, 12, 12, Grey(190));
   m.Frame(333, 17, 10, 10, Grey(255));
   m.Frame(332, 16, 11, 11, Grey(190));
-  for (int s = 0; s < 2; ++s) {                                                    // selection
+  for (int s = 0; s < 2; ++s) {  // selection
     m.Fill(344 + 8 * s, 16, 8, 8, s ? Mix(kAccent, Grey(255), 0.55) : Grey(214));
     m.Frame(344 + 8 * s, 16, 8, 8, s ? kAccent : Grey(170));
   }
-  m.HLine(360, 16, 8, Grey(190));                                                  // horizontal divider
+  m.HLine(360, 16, 8, Grey(190));  // horizontal divider
   m.HLine(360, 17, 8, Grey(255));
-  m.VLine(370, 16, 8, Grey(190));                                                  // vertical divider
+  m.VLine(370, 16, 8, Grey(190));  // vertical divider
   m.VLine(371, 16, 8, Grey(255));
-  m.Fill(376, 16, 12, 12, Grey(228));                                              // horizontal scroll track
+  m.Fill(376, 16, 12, 12, Grey(228));  // horizontal scroll track
   m.HLine(376, 16, 12, Grey(206));
   m.HLine(376, 17, 12, Grey(218));
   m.HLine(376, 27, 12, Grey(244));
-  m.Fill(320, 28, 12, 12, Grey(228));                                              // vertical scroll track
+  m.Fill(320, 28, 12, 12, Grey(228));  // vertical scroll track
   m.VLine(320, 28, 12, Grey(206));
   m.VLine(321, 28, 12, Grey(218));
   m.VLine(331, 28, 12, Grey(244));
-  m.Fill(344, 28, 24, 12, Grey(214));                                              // switch track
+  m.Fill(344, 28, 24, 12, Grey(214));  // switch track
   m.Frame(344, 28, 24, 12, kEdge);
   m.RoundCorners(344, 28, 24, 12, 5);
   // outer shadow frame with its mask below: black picture, the mask lets through more towards the outside

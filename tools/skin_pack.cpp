@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tornavel-skinpack: %s holds no Options.dat\n", argv[1]);
     return 1;
   }
-  std::sort(images.begin(), images.end(), [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+  std::sort(images.begin(), images.end(),
+            [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
   std::vector<std::string> entries{options};
   entries.insert(entries.end(), images.begin(), images.end());
 
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
     }
     uLongf packedSize = compressBound(static_cast<uLong>(data.size()));
     std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, data.data(), static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) != Z_OK) {
+    if (compress2(packed.data(), &packedSize, data.data(), static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) !=
+        Z_OK) {
       std::fprintf(stderr, "tornavel-skinpack: cannot pack %s\n", name.c_str());
       return 1;
     }

@@ -122,10 +122,9 @@ void TComponent::BeforeDestruction() {
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
   for (TComponent* c : components_) {
-    if (c->name_.size() == name.size() &&
-        std::equal(name.begin(), name.end(), c->name_.begin(),
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                               std::tolower(static_cast<unsigned char>(b)); })) {
+    if (c->name_.size() == name.size() && std::equal(name.begin(), name.end(), c->name_.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
       return c;
     }
   }
@@ -150,9 +149,7 @@ void TComponent::FreeNotification(TComponent* component) {
   }
 }
 
-void TComponent::RemoveFreeNotification(TComponent* component) {
-  std::erase(freeNotifies_, component);
-}
+void TComponent::RemoveFreeNotification(TComponent* component) { std::erase(freeNotifies_, component); }
 
 void TComponent::ChangeOwner(TComponent* owner) {
   if (owner == owner_) return;

@@ -65,9 +65,8 @@ class ClassInfo {
   // A typed setter: Prop<TControl>("Left", [](TControl& c, const PropertyValue& v) {...}).
   template <class T>
   ClassInfo& Prop(std::string name, std::function<void(T&, const PropertyValue&)> set) {
-    return Property(std::move(name), [set = std::move(set)](TPersistent& o, const PropertyValue& v) {
-      set(static_cast<T&>(o), v);
-    });
+    return Property(std::move(name),
+                    [set = std::move(set)](TPersistent& o, const PropertyValue& v) { set(static_cast<T&>(o), v); });
   }
 
  private:

@@ -19,9 +19,7 @@ std::unordered_map<pf::Hwnd, TWinControl*>& HandleMap() {
 
 TWinControl* creatingControl = nullptr;  // the control whose window is being made right now
 
-bool IsClientMouseMessage(pf::Message m) {
-  return m >= pf::WM_MOUSEMOVE && m <= pf::WM_MBUTTONDBLCLK;
-}
+bool IsClientMouseMessage(pf::Message m) { return m >= pf::WM_MOUSEMOVE && m <= pf::WM_MBUTTONDBLCLK; }
 
 pf::Point MessagePoint(const TMessage& m) { return pf::PointFromLParam(m.LParam); }
 
@@ -75,7 +73,8 @@ void TControl::WndProc(TMessage& m) {
       pf::Point p = MessagePoint(m);
       if (m.Msg == pf::WM_LBUTTONDBLCLK && OnDblClick) OnDblClick(this);
       clicked_ = true;
-      MouseDown(TMouseButton::mbLeft, KeysToShiftState(m.WParam) | (m.Msg == pf::WM_LBUTTONDBLCLK ? TShiftState{ssDouble} : TShiftState{0}),
+      MouseDown(TMouseButton::mbLeft,
+                KeysToShiftState(m.WParam) | (m.Msg == pf::WM_LBUTTONDBLCLK ? TShiftState{ssDouble} : TShiftState{0}),
                 p.x, p.y);
       break;
     }
@@ -93,9 +92,7 @@ void TControl::WndProc(TMessage& m) {
     case pf::WM_RBUTTONUP:
       MouseUp(TMouseButton::mbRight, KeysToShiftState(m.WParam), MessagePoint(m).x, MessagePoint(m).y);
       break;
-    case pf::WM_MOUSEMOVE:
-      MouseMove(KeysToShiftState(m.WParam), MessagePoint(m).x, MessagePoint(m).y);
-      break;
+    case pf::WM_MOUSEMOVE: MouseMove(KeysToShiftState(m.WParam), MessagePoint(m).x, MessagePoint(m).y); break;
     case CM_MOUSEENTER:
       if (m.LParam == 0 || m.LParam == reinterpret_cast<pf::LParam>(this)) {
         mouseInControl_ = true;
@@ -110,21 +107,11 @@ void TControl::WndProc(TMessage& m) {
         if (parent_) parent_->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<pf::LParam>(this));
       }
       break;
-    case CM_FONTCHANGED:
-      FontChanged();
-      break;
-    case CM_COLORCHANGED:
-      ColorChanged();
-      break;
-    case CM_PARENTFONTCHANGED:
-      ParentFontChanged();
-      break;
-    case CM_PARENTCOLORCHANGED:
-      ParentColorChanged();
-      break;
-    case CM_HITTEST:
-      m.Result = 1;
-      break;
+    case CM_FONTCHANGED: FontChanged(); break;
+    case CM_COLORCHANGED: ColorChanged(); break;
+    case CM_PARENTFONTCHANGED: ParentFontChanged(); break;
+    case CM_PARENTCOLORCHANGED: ParentColorChanged(); break;
+    case CM_HITTEST: m.Result = 1; break;
     case pf::WM_CONTEXTMENU:
       if (popupMenu_) {
         // lParam -1: asked from the keyboard; the menu opens over the control.
@@ -138,12 +125,8 @@ void TControl::WndProc(TMessage& m) {
       break;
     case CM_TEXTCHANGED:
     case CM_ENABLEDCHANGED:
-    case CM_VISIBLECHANGED:
-      Invalidate();
-      break;
-    default:
-      DefaultHandler(m);
-      break;
+    case CM_VISIBLECHANGED: Invalidate(); break;
+    default: DefaultHandler(m); break;
   }
 }
 
@@ -360,8 +343,8 @@ void TWinControl::CreateWnd() {
   // The platform's own classes ("Edit", "Button") are known before ours are made up.
   pf::EnsureBuiltInClasses();
   if (!pf::IsClassRegistered(params.winClassName)) {
-    pf::RegisterClass({params.winClassName, &TWinControl::Dispatch, params.classStyle, pf::Cursor::Arrow,
-                       params.backgroundSysColor});
+    pf::RegisterClass(
+        {params.winClassName, &TWinControl::Dispatch, params.classStyle, pf::Cursor::Arrow, params.backgroundSysColor});
   }
   CreateWindowHandle(params);
   if (!handle_) throw EOutOfResources("Error creating window of class " + params.winClassName);
@@ -660,9 +643,7 @@ void TWinControl::ChangeScale(int multiplier, int divisor) {
   for (TControl* c : std::vector<TControl*>(controls_)) c->ChangeScale(multiplier, divisor);
 }
 
-void TWinControl::PaintWindow(pf::Dc& dc) {
-  dc.FillRect(ClientRect(), static_cast<pf::Color>(color_));
-}
+void TWinControl::PaintWindow(pf::Dc& dc) { dc.FillRect(ClientRect(), static_cast<pf::Color>(color_)); }
 
 void TWinControl::PaintControls(pf::Dc& dc, TControl* first) {
   auto it = controls_.begin();
@@ -832,9 +813,7 @@ void TWinControl::WndProc(TMessage& m) {
       UpdateShowing();
       return;
     }
-    case pf::WM_SHOWWINDOW:
-      DefaultHandler(m);
-      return;
+    case pf::WM_SHOWWINDOW: DefaultHandler(m); return;
     case pf::WM_NCCALCSIZE:
       DefaultHandler(m);
       // BorderWidth: a plain margin inside the frame that children do not cover.
@@ -871,8 +850,7 @@ void TWinControl::WndProc(TMessage& m) {
     case CM_COLORCHANGED:
       for (TControl* c : std::vector<TControl*>(controls_)) c->Perform(CM_PARENTCOLORCHANGED);
       break;
-    default:
-      break;
+    default: break;
   }
   if (IsClientMouseMessage(m.Msg)) {
     MouseMessage(m);

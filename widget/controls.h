@@ -2,8 +2,8 @@
 // Controls: the visible components. A windowed control (TWinControl) has a platform window, made when first
 // needed; a non-windowed one (TGraphicControl) is painted by its parent and gets its mouse messages from it.
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,15 @@ class TWinControl;
 class TPopupMenu;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-enum TShiftStateFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+enum TShiftStateFlag : unsigned {
+  ssShift = 1,
+  ssAlt = 2,
+  ssCtrl = 4,
+  ssLeft = 8,
+  ssRight = 16,
+  ssMiddle = 32,
+  ssDouble = 64
+};
 using TShiftState = unsigned;
 
 using TNotifyEvent = std::function<void(TComponent* sender)>;
@@ -160,6 +168,7 @@ class TGraphicControl : public TControl {
   // Draws the control on canvas, whose origin is the control's top-left corner.
   virtual void Paint() {}
   void WndProc(TMessage& message) override;
+
  protected:
   TCanvas canvas_;
 };
@@ -170,7 +179,7 @@ struct TCreateParams {
   std::uint32_t exStyle = 0;
   int x = 0, y = 0, width = 0, height = 0;
   pf::Hwnd parent = 0;
-  std::string winClassName;       // the platform class the window is made of
+  std::string winClassName;  // the platform class the window is made of
   std::uint32_t classStyle = pf::CS_DBLCLKS;
   int backgroundSysColor = -1;
 };
@@ -252,8 +261,8 @@ class TWinControl : public TControl {
   void UpdateShowing();
 
   pf::Hwnd handle_ = 0;
-  pf::WndProc defWndProc_;  // the platform procedure beneath ours
-  bool ownClass_ = false;   // the window is of our own class, not a platform control we sit in front of
+  pf::WndProc defWndProc_;           // the platform procedure beneath ours
+  bool ownClass_ = false;            // the window is of our own class, not a platform control we sit in front of
   std::vector<TControl*> controls_;  // every child control, in insertion order
   std::vector<TWinControl*> tabList_;
   bool tabStop_ = false;
@@ -261,7 +270,7 @@ class TWinControl : public TControl {
   int borderWidth_ = 0;
   bool showing_ = false;
   bool recreating_ = false;
-  TControl* mouseControl_ = nullptr;  // the non-windowed child the pointer is over
+  TControl* mouseControl_ = nullptr;    // the non-windowed child the pointer is over
   TControl* captureControl_ = nullptr;  // the non-windowed child that took the mouse on a button press
   pf::Brush ctlBrush_;                  // the background handed to a platform control that asks for colours
   // Hands the control's font to a platform control beneath.
@@ -283,6 +292,7 @@ class TCustomControl : public TWinControl {
   explicit TCustomControl(TComponent* owner);
   std::string ClassName() const override { return "TCustomControl"; }
   TCanvas& Canvas() { return canvas_; }
+
  protected:
   virtual void Paint() {}
   void PaintWindow(pf::Dc& dc) override;

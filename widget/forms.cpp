@@ -30,15 +30,9 @@ void TCustomForm::CreateParams(TCreateParams& params) {
   params.exStyle = 0;
   params.parent = 0;
   switch (borderStyle_) {
-    case TFormBorderStyle::bsNone:
-      params.style |= pf::WS_POPUP;
-      break;
-    case TFormBorderStyle::bsSingle:
-      params.style |= pf::WS_CAPTION;
-      break;
-    case TFormBorderStyle::bsSizeable:
-      params.style |= pf::WS_CAPTION | pf::WS_THICKFRAME;
-      break;
+    case TFormBorderStyle::bsNone: params.style |= pf::WS_POPUP; break;
+    case TFormBorderStyle::bsSingle: params.style |= pf::WS_CAPTION; break;
+    case TFormBorderStyle::bsSizeable: params.style |= pf::WS_CAPTION | pf::WS_THICKFRAME; break;
     case TFormBorderStyle::bsDialog:
       params.style |= pf::WS_POPUP | pf::WS_CAPTION;
       params.exStyle |= pf::WS_EX_DLGMODALFRAME;
@@ -79,7 +73,8 @@ void TCustomForm::CreateParams(TCreateParams& params) {
 
 void TCustomForm::CreateHandleDone() {
   if (Application && Application->Icon()) pf::SetWindowIcon(handle_, Application->Icon());
-  if (alphaBlend_) pf::SetLayeredWindowAttributes(handle_, 0, static_cast<std::uint8_t>(alphaBlendValue_), pf::LWA_ALPHA);
+  if (alphaBlend_)
+    pf::SetLayeredWindowAttributes(handle_, 0, static_cast<std::uint8_t>(alphaBlendValue_), pf::LWA_ALPHA);
 }
 
 void TCustomForm::Loaded() {
@@ -93,7 +88,8 @@ void TCustomForm::ChangeScale(int multiplier, int divisor) {
   if (multiplier == divisor || divisor == 0) return;
   // A form keeps its place; its client area, controls and fonts grow.
   const pf::Rect client = ClientRect();
-  const pf::Size wanted{pf::MulDiv(client.Width(), multiplier, divisor), pf::MulDiv(client.Height(), multiplier, divisor)};
+  const pf::Size wanted{pf::MulDiv(client.Width(), multiplier, divisor),
+                        pf::MulDiv(client.Height(), multiplier, divisor)};
   updatingFont_ = true;
   font_.SetHeight(pf::MulDiv(font_.Height(), multiplier, divisor));
   updatingFont_ = false;
@@ -325,9 +321,7 @@ void TCustomForm::WndProc(TMessage& m) {
         BroadcastFocusChange(this, control);
       }
       return;
-    case pf::WM_CLOSE:
-      Close();
-      return;
+    case pf::WM_CLOSE: Close(); return;
     case pf::WM_COMMAND:
       // Enter and Escape that no control took arrive as IDOK and IDCANCEL: a form has no default or cancel
       // button of its own, so they do nothing.
@@ -335,9 +329,7 @@ void TCustomForm::WndProc(TMessage& m) {
         return;
       }
       break;
-    case pf::WM_SETTINGCHANGE:
-      DefaultHandler(m);
-      return;
+    case pf::WM_SETTINGCHANGE: DefaultHandler(m); return;
     case pf::WM_SIZE:
       // The main form coming back from the task bar is the application being restored.
       if (m.WParam == pf::SIZE_MINIMIZED) {
@@ -351,8 +343,7 @@ void TCustomForm::WndProc(TMessage& m) {
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
   TWinControl::WndProc(m);
 }
@@ -382,14 +373,11 @@ pf::LResult TApplication::WindowProcedure(pf::Hwnd hwnd, pf::Message msg, pf::WP
     if (hook(m)) return m.Result;
   }
   switch (msg) {
-    case pf::WM_SETTINGCHANGE:
-      ReloadFormatSettings();
-      return 0;
+    case pf::WM_SETTINGCHANGE: ReloadFormatSettings(); return 0;
     case pf::WM_CLOSE:
       if (app->mainForm_) app->mainForm_->Close();
       return 0;
-    default:
-      return pf::DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return pf::DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -399,8 +387,8 @@ pf::Hwnd TApplication::Handle() {
       pf::RegisterClass({"TApplication", &TApplication::WindowProcedure, 0, pf::Cursor::Arrow, -1});
     }
     // A hidden, empty window: it owns the program's other windows when the main form does not.
-    handle_ = pf::CreateWindowEx(pf::WS_EX_TOOLWINDOW, "TApplication", title_, pf::WS_POPUP | pf::WS_CAPTION |
-                                 pf::WS_SYSMENU | pf::WS_MINIMIZEBOX, 0, 0, 0, 0, 0);
+    handle_ = pf::CreateWindowEx(pf::WS_EX_TOOLWINDOW, "TApplication", title_,
+                                 pf::WS_POPUP | pf::WS_CAPTION | pf::WS_SYSMENU | pf::WS_MINIMIZEBOX, 0, 0, 0, 0, 0);
   }
   return handle_;
 }

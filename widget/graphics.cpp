@@ -13,20 +13,47 @@ TColor ColorToRGB(TColor color) {
 }
 
 bool IdentToColor(std::string_view name, TColor* color) {
-  static const std::pair<std::string_view, TColor> kNames[] = {
-      {"clBlack", clBlack}, {"clMaroon", clMaroon}, {"clGreen", clGreen}, {"clOlive", clOlive},
-      {"clNavy", clNavy}, {"clPurple", clPurple}, {"clTeal", clTeal}, {"clGray", clGray},
-      {"clSilver", clSilver}, {"clRed", clRed}, {"clLime", clLime}, {"clYellow", clYellow},
-      {"clBlue", clBlue}, {"clFuchsia", clFuchsia}, {"clAqua", clAqua}, {"clWhite", clWhite},
-      {"clNone", clNone}, {"clDefault", clDefault}, {"clScrollBar", clScrollBar},
-      {"clBackground", clBackground}, {"clActiveCaption", clActiveCaption},
-      {"clInactiveCaption", clInactiveCaption}, {"clMenu", clMenu}, {"clWindow", clWindow},
-      {"clWindowFrame", clWindowFrame}, {"clMenuText", clMenuText}, {"clWindowText", clWindowText},
-      {"clCaptionText", clCaptionText}, {"clHighlight", clHighlight}, {"clHighlightText", clHighlightText},
-      {"clBtnFace", clBtnFace}, {"clBtnShadow", clBtnShadow}, {"clGrayText", clGrayText},
-      {"clBtnText", clBtnText}, {"clInactiveCaptionText", clInactiveCaptionText},
-      {"clBtnHighlight", clBtnHighlight}, {"cl3DDkShadow", cl3DDkShadow}, {"cl3DLight", cl3DLight},
-      {"clInfoText", clInfoText}, {"clInfoBk", clInfoBk}, {"clHotLight", clHotLight}};
+  static const std::pair<std::string_view, TColor> kNames[] = {{"clBlack", clBlack},
+                                                               {"clMaroon", clMaroon},
+                                                               {"clGreen", clGreen},
+                                                               {"clOlive", clOlive},
+                                                               {"clNavy", clNavy},
+                                                               {"clPurple", clPurple},
+                                                               {"clTeal", clTeal},
+                                                               {"clGray", clGray},
+                                                               {"clSilver", clSilver},
+                                                               {"clRed", clRed},
+                                                               {"clLime", clLime},
+                                                               {"clYellow", clYellow},
+                                                               {"clBlue", clBlue},
+                                                               {"clFuchsia", clFuchsia},
+                                                               {"clAqua", clAqua},
+                                                               {"clWhite", clWhite},
+                                                               {"clNone", clNone},
+                                                               {"clDefault", clDefault},
+                                                               {"clScrollBar", clScrollBar},
+                                                               {"clBackground", clBackground},
+                                                               {"clActiveCaption", clActiveCaption},
+                                                               {"clInactiveCaption", clInactiveCaption},
+                                                               {"clMenu", clMenu},
+                                                               {"clWindow", clWindow},
+                                                               {"clWindowFrame", clWindowFrame},
+                                                               {"clMenuText", clMenuText},
+                                                               {"clWindowText", clWindowText},
+                                                               {"clCaptionText", clCaptionText},
+                                                               {"clHighlight", clHighlight},
+                                                               {"clHighlightText", clHighlightText},
+                                                               {"clBtnFace", clBtnFace},
+                                                               {"clBtnShadow", clBtnShadow},
+                                                               {"clGrayText", clGrayText},
+                                                               {"clBtnText", clBtnText},
+                                                               {"clInactiveCaptionText", clInactiveCaptionText},
+                                                               {"clBtnHighlight", clBtnHighlight},
+                                                               {"cl3DDkShadow", cl3DDkShadow},
+                                                               {"cl3DLight", cl3DLight},
+                                                               {"clInfoText", clInfoText},
+                                                               {"clInfoBk", clInfoBk},
+                                                               {"clHotLight", clHotLight}};
   for (const auto& [n, c] : kNames) {
     if (n == name) {
       *color = c;
@@ -275,7 +302,9 @@ TCanvas& TBitmap::Canvas() {
 
 namespace {
 
-std::uint32_t ReadLe32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint32_t ReadLe32(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
 std::uint16_t ReadLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 void WriteLe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));

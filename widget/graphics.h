@@ -17,17 +17,19 @@ namespace wg {
 // 0x00BBGGRR; a top byte of 0xFF names a system colour.
 using TColor = std::int32_t;
 inline constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080,
-    clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080, clSilver = 0xC0C0C0,
-    clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF, clBlue = 0xFF0000, clFuchsia = 0xFF00FF,
-    clAqua = 0xFFFF00, clWhite = 0xFFFFFF, clNone = 0x1FFFFFFF, clDefault = 0x20000000;
+                        clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080,
+                        clSilver = 0xC0C0C0, clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
+                        clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF,
+                        clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 constexpr TColor SysColor(int index) { return static_cast<TColor>(0xFF000000u | static_cast<std::uint32_t>(index)); }
 inline constexpr TColor clScrollBar = SysColor(0), clBackground = SysColor(1), clActiveCaption = SysColor(2),
-    clInactiveCaption = SysColor(3), clMenu = SysColor(4), clWindow = SysColor(5), clWindowFrame = SysColor(6),
-    clMenuText = SysColor(7), clWindowText = SysColor(8), clCaptionText = SysColor(9), clHighlight = SysColor(13),
-    clHighlightText = SysColor(14), clBtnFace = SysColor(15), clBtnShadow = SysColor(16), clGrayText = SysColor(17),
-    clBtnText = SysColor(18), clInactiveCaptionText = SysColor(19), clBtnHighlight = SysColor(20),
-    cl3DDkShadow = SysColor(21), cl3DLight = SysColor(22), clInfoText = SysColor(23), clInfoBk = SysColor(24),
-    clHotLight = SysColor(26);
+                        clInactiveCaption = SysColor(3), clMenu = SysColor(4), clWindow = SysColor(5),
+                        clWindowFrame = SysColor(6), clMenuText = SysColor(7), clWindowText = SysColor(8),
+                        clCaptionText = SysColor(9), clHighlight = SysColor(13), clHighlightText = SysColor(14),
+                        clBtnFace = SysColor(15), clBtnShadow = SysColor(16), clGrayText = SysColor(17),
+                        clBtnText = SysColor(18), clInactiveCaptionText = SysColor(19), clBtnHighlight = SysColor(20),
+                        cl3DDkShadow = SysColor(21), cl3DLight = SysColor(22), clInfoText = SysColor(23),
+                        clInfoBk = SysColor(24), clHotLight = SysColor(26);
 
 // System colours become their RGB value; other values keep their low three bytes.
 TColor ColorToRGB(TColor color);
@@ -39,6 +41,7 @@ enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrike
 class TGraphicsObject : public TPersistent {
  public:
   std::function<void()> OnChange;
+
  protected:
   void Changed() {
     if (OnChange) OnChange();
@@ -89,6 +92,7 @@ class TBrush : public TGraphicsObject {
   TBrushStyle Style() const { return style_; }
   void SetStyle(TBrushStyle style);
   pf::Brush Handle() const;
+
  private:
   TColor color_ = clWhite;
   TBrushStyle style_ = TBrushStyle::bsSolid;
@@ -103,6 +107,7 @@ class TPen : public TGraphicsObject {
   int Width() const { return width_; }
   void SetWidth(int width);
   pf::Pen Handle() const;
+
  private:
   TColor color_ = clBlack;
   int width_ = 1;

@@ -56,9 +56,7 @@ class Parser {
     }
   }
 
-  bool IsIdentChar(char c) const {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
-  }
+  bool IsIdentChar(char c) const { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
 
   std::string Ident() {
     SkipBlanks();
@@ -291,8 +289,7 @@ void ApplyProperties(TComponent& component, const ObjectNode& node) {
   }
 }
 
-void ReadChildren(TComponent& root, const ObjectNode& node, TComponent* container,
-                  std::vector<TComponent*>* read) {
+void ReadChildren(TComponent& root, const ObjectNode& node, TComponent* container, std::vector<TComponent*>* read) {
   for (const ObjectNode& childNode : node.children) {
     const ClassInfo* info = FindClass(childNode.className);
     if (!info) {

@@ -69,22 +69,27 @@ ClassInfo::Factory FactoryOf() {
   return [](TComponent* owner) -> TComponent* { return Make<T>(owner); };
 }
 
-const std::pair<const char*, TAlignment> kAlignments[] = {
-    {"taLeftJustify", TAlignment::taLeftJustify}, {"taRightJustify", TAlignment::taRightJustify},
-    {"taCenter", TAlignment::taCenter}};
+const std::pair<const char*, TAlignment> kAlignments[] = {{"taLeftJustify", TAlignment::taLeftJustify},
+                                                          {"taRightJustify", TAlignment::taRightJustify},
+                                                          {"taCenter", TAlignment::taCenter}};
 const std::pair<const char*, TTextLayout> kLayouts[] = {
     {"tlTop", TTextLayout::tlTop}, {"tlCenter", TTextLayout::tlCenter}, {"tlBottom", TTextLayout::tlBottom}};
-const std::pair<const char*, TFormBorderStyle> kBorderStyles[] = {
-    {"bsNone", TFormBorderStyle::bsNone}, {"bsSingle", TFormBorderStyle::bsSingle},
-    {"bsSizeable", TFormBorderStyle::bsSizeable}, {"bsDialog", TFormBorderStyle::bsDialog},
-    {"bsToolWindow", TFormBorderStyle::bsToolWindow}, {"bsSizeToolWin", TFormBorderStyle::bsSizeToolWin}};
-const std::pair<const char*, TPosition> kPositions[] = {
-    {"poDesigned", TPosition::poDesigned}, {"poDefault", TPosition::poDefault},
-    {"poScreenCenter", TPosition::poScreenCenter}, {"poDesktopCenter", TPosition::poDesktopCenter},
-    {"poMainFormCenter", TPosition::poMainFormCenter}, {"poOwnerFormCenter", TPosition::poOwnerFormCenter}};
-const std::pair<const char*, TScrollStyle> kScrollStyles[] = {
-    {"ssNone", TScrollStyle::ssNone}, {"ssHorizontal", TScrollStyle::ssHorizontal},
-    {"ssVertical", TScrollStyle::ssVertical}, {"ssBoth", TScrollStyle::ssBoth}};
+const std::pair<const char*, TFormBorderStyle> kBorderStyles[] = {{"bsNone", TFormBorderStyle::bsNone},
+                                                                  {"bsSingle", TFormBorderStyle::bsSingle},
+                                                                  {"bsSizeable", TFormBorderStyle::bsSizeable},
+                                                                  {"bsDialog", TFormBorderStyle::bsDialog},
+                                                                  {"bsToolWindow", TFormBorderStyle::bsToolWindow},
+                                                                  {"bsSizeToolWin", TFormBorderStyle::bsSizeToolWin}};
+const std::pair<const char*, TPosition> kPositions[] = {{"poDesigned", TPosition::poDesigned},
+                                                        {"poDefault", TPosition::poDefault},
+                                                        {"poScreenCenter", TPosition::poScreenCenter},
+                                                        {"poDesktopCenter", TPosition::poDesktopCenter},
+                                                        {"poMainFormCenter", TPosition::poMainFormCenter},
+                                                        {"poOwnerFormCenter", TPosition::poOwnerFormCenter}};
+const std::pair<const char*, TScrollStyle> kScrollStyles[] = {{"ssNone", TScrollStyle::ssNone},
+                                                              {"ssHorizontal", TScrollStyle::ssHorizontal},
+                                                              {"ssVertical", TScrollStyle::ssVertical},
+                                                              {"ssBoth", TScrollStyle::ssBoth}};
 
 void AddWinControlProperties(ClassInfo& info) {
   using P = const PropertyValue&;
@@ -114,7 +119,8 @@ void RegisterWidgetClasses() {
   RegisterClass("TCustomControl", "TWinControl");
 
   RegisterClass("TCustomLabel", "TGraphicControl")
-      .Prop<TCustomLabel>("Alignment", [](TCustomLabel& c, P v) { c.SetAlignment(EnumFromName(v, "Alignment", kAlignments)); })
+      .Prop<TCustomLabel>("Alignment",
+                          [](TCustomLabel& c, P v) { c.SetAlignment(EnumFromName(v, "Alignment", kAlignments)); })
       .Prop<TCustomLabel>("Layout", [](TCustomLabel& c, P v) { c.SetLayout(EnumFromName(v, "Layout", kLayouts)); })
       .Prop<TCustomLabel>("AutoSize", [](TCustomLabel& c, P v) { c.SetAutoSize(AsBoolean(v, "AutoSize")); })
       .Prop<TCustomLabel>("WordWrap", [](TCustomLabel& c, P v) { c.SetWordWrap(AsBoolean(v, "WordWrap")); })
@@ -128,14 +134,16 @@ void RegisterWidgetClasses() {
   RegisterClass("TLabel", "TCustomLabel", FactoryOf<TLabel>());
 
   RegisterClass("TButton", "TWinControl", FactoryOf<TButton>())
-      .Prop<TButton>("ModalResult", [](TButton& c, P v) { c.SetModalResult(static_cast<int>(AsInteger(v, "ModalResult"))); })
+      .Prop<TButton>("ModalResult",
+                     [](TButton& c, P v) { c.SetModalResult(static_cast<int>(AsInteger(v, "ModalResult"))); })
       .Prop<TButton>("Default", [](TButton& c, P v) { c.SetDefault(AsBoolean(v, "Default")); })
       .Prop<TButton>("Cancel", [](TButton& c, P v) { c.SetCancel(AsBoolean(v, "Cancel")); })
       .Prop<TButton>("WordWrap", [](TButton& c, P v) { c.SetWordWrap(AsBoolean(v, "WordWrap")); });
 
   RegisterClass("TCustomEdit", "TWinControl")
       .Prop<TCustomEdit>("Text", [](TCustomEdit& c, P v) { c.SetText(AsString(v, "Text")); })
-      .Prop<TCustomEdit>("MaxLength", [](TCustomEdit& c, P v) { c.SetMaxLength(static_cast<int>(AsInteger(v, "MaxLength"))); })
+      .Prop<TCustomEdit>("MaxLength",
+                         [](TCustomEdit& c, P v) { c.SetMaxLength(static_cast<int>(AsInteger(v, "MaxLength"))); })
       .Prop<TCustomEdit>("ReadOnly", [](TCustomEdit& c, P v) { c.SetReadOnly(AsBoolean(v, "ReadOnly")); })
       .Prop<TCustomEdit>("AutoSelect", [](TCustomEdit& c, P v) { c.SetAutoSelect(AsBoolean(v, "AutoSelect")); });
   RegisterClass("TEdit", "TCustomEdit", FactoryOf<TEdit>());
@@ -146,18 +154,22 @@ void RegisterWidgetClasses() {
                            if (!list) throw EReadError("Invalid property value for Lines.Strings");
                            c.SetLines(list->lines);
                          })
-      .Prop<TCustomMemo>("ScrollBars", [](TCustomMemo& c, P v) { c.SetScrollBars(EnumFromName(v, "ScrollBars", kScrollStyles)); })
+      .Prop<TCustomMemo>("ScrollBars",
+                         [](TCustomMemo& c, P v) { c.SetScrollBars(EnumFromName(v, "ScrollBars", kScrollStyles)); })
       .Prop<TCustomMemo>("WordWrap", [](TCustomMemo& c, P v) { c.SetWordWrap(AsBoolean(v, "WordWrap")); })
       .Prop<TCustomMemo>("WantReturns", [](TCustomMemo& c, P v) { c.SetWantReturns(AsBoolean(v, "WantReturns")); })
       .Prop<TCustomMemo>("WantTabs", [](TCustomMemo& c, P v) { c.SetWantTabs(AsBoolean(v, "WantTabs")); });
   RegisterClass("TMemo", "TCustomMemo", FactoryOf<TMemo>());
 
   RegisterClass("TCustomForm", "TWinControl")
-      .Prop<TCustomForm>("ClientWidth",
-                         [](TCustomForm& f, P v) { f.SetClientSize(static_cast<int>(AsInteger(v, "ClientWidth")), f.ClientHeight()); })
-      .Prop<TCustomForm>("ClientHeight",
-                         [](TCustomForm& f, P v) { f.SetClientSize(f.ClientWidth(), static_cast<int>(AsInteger(v, "ClientHeight"))); })
-      .Prop<TCustomForm>("BorderStyle", [](TCustomForm& f, P v) { f.SetBorderStyle(EnumFromName(v, "BorderStyle", kBorderStyles)); })
+      .Prop<TCustomForm>(
+          "ClientWidth",
+          [](TCustomForm& f, P v) { f.SetClientSize(static_cast<int>(AsInteger(v, "ClientWidth")), f.ClientHeight()); })
+      .Prop<TCustomForm>(
+          "ClientHeight",
+          [](TCustomForm& f, P v) { f.SetClientSize(f.ClientWidth(), static_cast<int>(AsInteger(v, "ClientHeight"))); })
+      .Prop<TCustomForm>("BorderStyle",
+                         [](TCustomForm& f, P v) { f.SetBorderStyle(EnumFromName(v, "BorderStyle", kBorderStyles)); })
       .Prop<TCustomForm>("BorderIcons",
                          [](TCustomForm& f, P v) {
                            const auto* set = std::get_if<SetValue>(&v);
@@ -172,10 +184,12 @@ void RegisterWidgetClasses() {
                            }
                            f.SetBorderIcons(icons);
                          })
-      .Prop<TCustomForm>("Position", [](TCustomForm& f, P v) { f.SetPosition(EnumFromName(v, "Position", kPositions)); })
+      .Prop<TCustomForm>("Position",
+                         [](TCustomForm& f, P v) { f.SetPosition(EnumFromName(v, "Position", kPositions)); })
       .Prop<TCustomForm>("AlphaBlend", [](TCustomForm& f, P v) { f.SetAlphaBlend(AsBoolean(v, "AlphaBlend")); })
-      .Prop<TCustomForm>("AlphaBlendValue",
-                         [](TCustomForm& f, P v) { f.SetAlphaBlendValue(static_cast<int>(AsInteger(v, "AlphaBlendValue"))); })
+      .Prop<TCustomForm>(
+          "AlphaBlendValue",
+          [](TCustomForm& f, P v) { f.SetAlphaBlendValue(static_cast<int>(AsInteger(v, "AlphaBlendValue"))); })
       .Prop<TCustomForm>("ActiveControl", [](TCustomForm& f, P v) {
         ResolveReference(f, AsIdentifier(v, "ActiveControl"),
                          [&f](TComponent* t) { f.SetActiveControl(dynamic_cast<TWinControl*>(t)); });

@@ -128,8 +128,7 @@ void TCustomLabel::WndProc(TMessage& m) {
       AdjustBounds();
       Invalidate();
       return;
-    default:
-      TGraphicControl::WndProc(m);
+    default: TGraphicControl::WndProc(m);
   }
 }
 
@@ -147,9 +146,7 @@ void TButton::CreateParams(TCreateParams& params) {
   params.style |= (default_ || active_) ? pf::BS_DEFPUSHBUTTON : pf::BS_PUSHBUTTON;
 }
 
-void TButton::CreateHandleDone() {
-  TWinControl::CreateHandleDone();
-}
+void TButton::CreateHandleDone() { TWinControl::CreateHandleDone(); }
 
 void TButton::SetDefault(bool on) {
   default_ = on;
@@ -217,8 +214,7 @@ void TButton::WndProc(TMessage& m) {
       // The platform button makes the click from these; the control's own click comes back as BN_CLICKED.
       clicked_ = false;
       break;
-    default:
-      break;
+    default: break;
   }
   TWinControl::WndProc(m);
   if (m.Msg == pf::WM_LBUTTONDOWN || m.Msg == pf::WM_LBUTTONUP || m.Msg == pf::WM_LBUTTONDBLCLK) clicked_ = false;
@@ -329,8 +325,7 @@ void TCustomEdit::WndProc(TMessage& m) {
     case CM_ENTER:
       if (autoSelect_ && !(pf::GetKeyState(pf::VK_LBUTTON) < 0)) SelectAll();
       break;
-    default:
-      break;
+    default: break;
   }
   TWinControl::WndProc(m);
 }

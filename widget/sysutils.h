@@ -14,6 +14,7 @@ class Exception : public std::runtime_error {
   // The error this one was raised while handling, for chained errors; may be null.
   const Exception* Inner() const { return inner_.get(); }
   void SetInner(std::shared_ptr<Exception> inner) { inner_ = std::move(inner); }
+
  private:
   std::shared_ptr<Exception> inner_;
 };
@@ -23,15 +24,33 @@ class EAbort : public Exception {
  public:
   EAbort() : Exception("Operation aborted") {}
 };
-class EConvertError : public Exception { using Exception::Exception; };
-class EMathError : public Exception { using Exception::Exception; };
-class EZeroDivide : public EMathError { using EMathError::EMathError; };
-class EInvalidOp : public EMathError { using EMathError::EMathError; };
-class EOverflow : public EMathError { using EMathError::EMathError; };
-class EOutOfResources : public Exception { using Exception::Exception; };
-class EReadError : public Exception { using Exception::Exception; };
-class EListError : public Exception { using Exception::Exception; };
-class EInvalidOperation : public Exception { using Exception::Exception; };
+class EConvertError : public Exception {
+  using Exception::Exception;
+};
+class EMathError : public Exception {
+  using Exception::Exception;
+};
+class EZeroDivide : public EMathError {
+  using EMathError::EMathError;
+};
+class EInvalidOp : public EMathError {
+  using EMathError::EMathError;
+};
+class EOverflow : public EMathError {
+  using EMathError::EMathError;
+};
+class EOutOfResources : public Exception {
+  using Exception::Exception;
+};
+class EReadError : public Exception {
+  using Exception::Exception;
+};
+class EListError : public Exception {
+  using Exception::Exception;
+};
+class EInvalidOperation : public Exception {
+  using Exception::Exception;
+};
 
 // Strict integer conversion: an optional sign and decimal digits, or "$" and hexadecimal digits; anything else
 // raises EConvertError "'TEXT' is not a valid integer value".

@@ -225,8 +225,7 @@ class BmpDecoder {
         }
         for (int x = 0; x < w; ++x) dst[x] = Masked(h_.bits == 16 ? Le16(src + 2 * x) : Le32(src + 4 * x));
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
 

@@ -75,7 +75,7 @@ enum TacSection {
 };
 
 using TacSideElements = std::array<TacConstElementData, 4>;
-using TacBoolElements = std::array<TacConstElementData, 2>;  // [false], [true]
+using TacBoolElements = std::array<TacConstElementData, 2>;            // [false], [true]
 using TacAllTabs = std::array<std::array<TacConstElementData, 4>, 4>;  // [TacTabLayout][TacSide]
 using TacIntSections = std::array<int, kSectionCount>;
 
@@ -86,8 +86,7 @@ struct TConstantSkinData {
   TacBoolElements Sliders;
   TacConstElementData MenuItem;
   TacConstElementData ComboBtn;
-  int MaskCloseBtn = -1, MaskCloseAloneBtn = -1, MaskMaxBtn = -1, MaskNormBtn = -1, MaskMinBtn = -1,
-      MaskHelpBtn = -1;
+  int MaskCloseBtn = -1, MaskCloseAloneBtn = -1, MaskMaxBtn = -1, MaskNormBtn = -1, MaskMinBtn = -1, MaskHelpBtn = -1;
   int MaskCloseSmall = -1, MaskMaxSmall = -1, MaskNormSmall = -1, MaskMinSmall = -1, MaskHelpSmall = -1;
   std::array<int, 2> RadioButton = {-1, -1};
   std::array<int, 3> CheckBox = {-1, -1, -1};

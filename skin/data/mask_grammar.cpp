@@ -41,9 +41,7 @@ class Positions {
   std::u32string chars_;
 };
 
-pf::Rect ReadRect(const Positions& p) {
-  return {p.Number(2, 4), p.Number(7, 4), p.Number(12, 4), p.Number(17, 4)};
-}
+pf::Rect ReadRect(const Positions& p) { return {p.Number(2, 4), p.Number(7, 4), p.Number(12, 4), p.Number(17, 4)}; }
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -59,16 +57,11 @@ int TsMaskData::PictureHeight() const { return MaskType < 0 ? 0 : R.Height() / (
 MaskGrammar MaskGrammarOf(std::string_view upperValue) {
   if (upperValue.empty()) return MaskGrammar::None;
   switch (upperValue.front()) {
-    case '!':
-      return MaskGrammar::ExternalImage;
-    case '@':
-      return MaskGrammar::Image;
-    case '^':
-      return MaskGrammar::Borders;
-    case '~':
-      return MaskGrammar::Texture;
-    default:
-      break;
+    case '!': return MaskGrammar::ExternalImage;
+    case '@': return MaskGrammar::Image;
+    case '^': return MaskGrammar::Borders;
+    case '~': return MaskGrammar::Texture;
+    default: break;
   }
   if (Contains(upperValue, ".JPG") || Contains(upperValue, ".BMP")) return MaskGrammar::WholeFile;
   return MaskGrammar::None;
@@ -137,9 +130,7 @@ MaskSpec ParseExternalMask(std::string_view upperValue) {
     if (end > start) fields.push_back(upperValue.substr(start, end - start));
     start = end + 1;
   }
-  auto field = [&](std::size_t number) {
-    return number <= fields.size() ? wg::StrToIntDef(fields[number - 1], 0) : 0;
-  };
+  auto field = [&](std::size_t number) { return number <= fields.size() ? wg::StrToIntDef(fields[number - 1], 0) : 0; };
   MaskSpec parsed;
   TsMaskData& m = parsed.mask;
   if (!fields.empty()) parsed.fileName = std::string(fields[0]);

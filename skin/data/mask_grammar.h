@@ -24,14 +24,14 @@ MaskGrammar MaskGrammarOf(std::string_view upperValue);
 // The fields of a mask that the value alone gives; the image, the indexes and CornerType are the loader's.
 struct MaskSpec {
   TsMaskData mask;
-  std::string fileName;        // "~" with an image, "!": the image file as written
-  bool widthsGiven = false;    // "!": the value has its own slice widths
+  std::string fileName;      // "~" with an image, "!": the image file as written
+  bool widthsGiven = false;  // "!": the value has its own slice widths
 };
 
-MaskSpec ParseImageMask(std::string_view upperValue);    // "@"
-MaskSpec ParseBordersMask(std::string_view upperValue);  // "^"
-MaskSpec ParseTextureMask(std::string_view upperValue);  // "~"
-MaskSpec ParseExternalMask(std::string_view upperValue); // "!"
+MaskSpec ParseImageMask(std::string_view upperValue);     // "@"
+MaskSpec ParseBordersMask(std::string_view upperValue);   // "^"
+MaskSpec ParseTextureMask(std::string_view upperValue);   // "~"
+MaskSpec ParseExternalMask(std::string_view upperValue);  // "!"
 
 // Completes a mask over a whole image of the given size: R, and for "!" without its own widths the widths of
 // three equal slices per picture; a whole-file texture gets ImageCount 1 and thirds of the image.

@@ -41,7 +41,8 @@ TsOptionsView::TsOptionsView(const wg::TMemIniFile& store) {
   }
   table_.assign(sections_.size() * keys_.size(), -1);
   for (std::size_t v = 0; v < cells.size(); ++v) {
-    int& cell = table_[static_cast<std::size_t>(cells[v].first) * keys_.size() + static_cast<std::size_t>(cells[v].second)];
+    int& cell =
+        table_[static_cast<std::size_t>(cells[v].first) * keys_.size() + static_cast<std::size_t>(cells[v].second)];
     if (cell < 0) cell = static_cast<int>(v);  // the first of two equal keys counts
   }
 }

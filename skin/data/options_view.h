@@ -44,9 +44,9 @@ class TsOptionsView {
   std::vector<Section> sections_;
   std::unordered_map<std::string_view, int> byName_;
   std::unordered_map<std::string_view, int> keyIds_;
-  std::vector<std::string_view> keys_;     // by key number
-  std::vector<int> table_;                 // [section * keys_.size() + key number] -> value number, -1 none
-  std::vector<std::string_view> values_;   // by value number
+  std::vector<std::string_view> keys_;    // by key number
+  std::vector<int> table_;                // [section * keys_.size() + key number] -> value number, -1 none
+  std::vector<std::string_view> values_;  // by value number
 };
 
 }  // namespace skin

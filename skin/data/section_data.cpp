@@ -185,8 +185,7 @@ TsInheritedReader::TsInheritedReader(const TsOptionsView& options) : options_(op
       const auto parent = options.Find(current, parentKey);
       if (!parent || parent->empty() || *parent == kAbsentText) break;
       const int next = options.SectionIndex(*parent);
-      if (next < 0 || next == static_cast<int>(i) ||
-          std::find(chain.begin(), chain.end(), next) != chain.end()) {
+      if (next < 0 || next == static_cast<int>(i) || std::find(chain.begin(), chain.end(), next) != chain.end()) {
         break;
       }
       chain.push_back(next);
@@ -260,8 +259,7 @@ bool TsInheritedReader::Boolean(std::string_view section, std::string_view key, 
   return Boolean(options_.SectionIndex(section), key, fallback);
 }
 
-std::string TsInheritedReader::Text(std::string_view section, std::string_view key,
-                                    const std::string& fallback) const {
+std::string TsInheritedReader::Text(std::string_view section, std::string_view key, const std::string& fallback) const {
   return Text(options_.SectionIndex(section), key, fallback);
 }
 

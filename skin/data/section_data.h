@@ -41,7 +41,7 @@ struct TsGenState {
 // One section of the options.
 struct TsGeneralData {
   std::string ParentClass;
-  std::string ClassName;  // the section name exactly as written
+  std::string ClassName;              // the section name exactly as written
   std::array<TsGenState, 2> Props{};  // [0] normal, [1] hot
   bool GiveOwnFont = false;
   bool ReservedBoolean = false;
@@ -78,8 +78,7 @@ struct TsSkinData {
   int ExDrawMode = 0;
   int ExShadowOffs = 0, ExShadowOffsR = 0, ExShadowOffsT = 0, ExShadowOffsB = 0;
   int BISpacing = 0, BIVAlign = 0, BIRightMargin = 0, BILeftMargin = 0, BITopMargin = 0, BIKeepHUE = 0;
-  int BICloseGlow = 0, BICloseGlowMargin = 0, BIMaxGlow = 0, BIMaxGlowMargin = 0, BIMinGlow = 0,
-      BIMinGlowMargin = 0;
+  int BICloseGlow = 0, BICloseGlowMargin = 0, BIMaxGlow = 0, BIMaxGlowMargin = 0, BIMinGlow = 0, BIMinGlowMargin = 0;
   int ComboBoxMargin = 2;
   int BrightMin = -50, BrightMax = 50;
   int TabsCovering = 0;

@@ -78,8 +78,8 @@ void TacSkinCommonData::LoadAllMasks(const TsOptionsView& options, const TacSkin
   ImageBytes bytes;
   if (!masterName.empty() && images.Fetch(masterName, bytes)) {
     const ImageKind kind = ImageKindOf(Upper(masterName));
-    auto master = ToWorkingBitmap(DecodeImage(kind == ImageKind::Unknown ? ImageKind::Bmp : kind, bytes.data,
-                                              bytes.size));
+    auto master = ToWorkingBitmap(
+        DecodeImage(kind == ImageKind::Unknown ? ImageKind::Bmp : kind, bytes.data, bytes.size));
     if (master) MasterBitmap = std::move(master);
   }
 
@@ -104,14 +104,9 @@ void TacSkinCommonData::AddOptionMask(std::string_view section, int sectionIndex
   MaskSpec parsed;
   const MaskGrammar grammar = MaskGrammarOf(upper);
   switch (grammar) {
-    case MaskGrammar::None:
-      return;
-    case MaskGrammar::Image:
-      parsed = ParseImageMask(upper);
-      break;
-    case MaskGrammar::Borders:
-      parsed = ParseBordersMask(upper);
-      break;
+    case MaskGrammar::None: return;
+    case MaskGrammar::Image: parsed = ParseImageMask(upper); break;
+    case MaskGrammar::Borders: parsed = ParseBordersMask(upper); break;
     case MaskGrammar::Texture:
       parsed = ParseTextureMask(upper);
       if (!parsed.fileName.empty()) {
@@ -142,17 +137,10 @@ void TacSkinCommonData::AddOptionMask(std::string_view section, int sectionIndex
     m.CornerType = ComputeCornerType(m);
   }
   switch (grammar) {
-    case MaskGrammar::Borders:
-      ++MaskCounts.Borders;
-      break;
-    case MaskGrammar::Image:
-      ++MaskCounts.Images;
-      break;
-    case MaskGrammar::ExternalImage:
-      ++MaskCounts.ExternalImages;
-      break;
-    default:
-      ++MaskCounts.Textures;
+    case MaskGrammar::Borders: ++MaskCounts.Borders; break;
+    case MaskGrammar::Image: ++MaskCounts.Images; break;
+    case MaskGrammar::ExternalImage: ++MaskCounts.ExternalImages; break;
+    default: ++MaskCounts.Textures;
   }
   ma.push_back(std::move(m));
 }
@@ -295,7 +283,7 @@ int TacSkinCommonData::Lookup(const NameMap* map, std::string_view name) {
 }
 
 const TacSkinCommonData::NameMap* TacSkinCommonData::BySkinIndex(const std::vector<NameMap>& maps,
-                                                                  int skinIndex) const {
+                                                                 int skinIndex) const {
   if (skinIndex < 0 || static_cast<std::size_t>(skinIndex) >= maps.size()) return nullptr;
   return &maps[static_cast<std::size_t>(skinIndex)];
 }
@@ -346,8 +334,7 @@ int TacSkinCommonData::GetMaskIndex(int skinIndex, std::string_view mask) const 
   return GetMaskIndex(skinIndex, gd[skinIndex].ClassName, mask);
 }
 
-int TacSkinCommonData::GetTextureIndex(int skinIndex, std::string_view skinSection,
-                                       std::string_view propName) const {
+int TacSkinCommonData::GetTextureIndex(int skinIndex, std::string_view skinSection, std::string_view propName) const {
   std::string section(skinSection);
   for (std::size_t step = 0; step <= gd.size(); ++step) {
     if (Indexed()) {
@@ -529,17 +516,15 @@ void TacSkinCommonData::InitConstantIndexes() {
     for (int side = 0; side < 4; ++side) c.Tabs[layout][side] = element({kTabNames[layout][side]});
   }
   c.Sliders = {element({"SCROLLSLIDERH"}), element({"SCROLLSLIDERV"})};
-  c.Scrolls = {element({"SCROLLBAR1H"}), element({"SCROLLBAR1V"}), element({"SCROLLBAR2H"}),
-               element({"SCROLLBAR2V"})};
+  c.Scrolls = {element({"SCROLLBAR1H"}), element({"SCROLLBAR1V"}), element({"SCROLLBAR2H"}), element({"SCROLLBAR2V"})};
   c.ScrollBtns = {element({"SCROLLBTNLEFT"}), element({"SCROLLBTNTOP"}), element({"SCROLLBTNRIGHT"}),
                   element({"SCROLLBTNBOTTOM"})};
-  c.UpDownBtns = {element({"UPDOWNBTN_LEFT", "UPDOWNBTN", "BUTTON"}),
-                  element({"UPDOWNBTN_TOP", "UPDOWNBTN", "BUTTON"}),
+  c.UpDownBtns = {element({"UPDOWNBTN_LEFT", "UPDOWNBTN", "BUTTON"}), element({"UPDOWNBTN_TOP", "UPDOWNBTN", "BUTTON"}),
                   element({"UPDOWNBTNRIGHT", "UPDOWNBTN", "BUTTON"}),
                   element({"UPDOWNBTN_BOTTOM", "UPDOWNBTN", "BUTTON"})};
-  static const char* const kSectionNames[kSectionCount] = {
-      "BUTTON",    "SPEEDBUTTON", "TOOLBUTTON", "MENUITEM", "CHECKBOX", "TRANSPARENT",
-      "GROUPBOX",  "WEBBUTTON",   "SELECTION",  "DIVIDER",  "PANEL",    "PANEL_LOW"};
+  static const char* const kSectionNames[kSectionCount] = {"BUTTON",    "SPEEDBUTTON", "TOOLBUTTON", "MENUITEM",
+                                                           "CHECKBOX",  "TRANSPARENT", "GROUPBOX",   "WEBBUTTON",
+                                                           "SELECTION", "DIVIDER",     "PANEL",      "PANEL_LOW"};
   for (int i = 0; i < kSectionCount; ++i) c.Sections[i] = GetSkinIndex(kSectionNames[i]);
   InitMaskIndexes();
 }

@@ -93,9 +93,7 @@ class TacSkinCommonData {
   wg::TColor GetGlobalFontColor() const { return Palette[pcLabelText]; }
   wg::TColor GetActiveEditColor() const { return Palette[pcEditBG]; }
   wg::TColor GetActiveEditFontColor() const { return Palette[pcEditText]; }
-  wg::TColor GetHighLightColor(bool focused) const {
-    return Palette[focused ? pcSelectionBG_Focused : pcSelectionBG];
-  }
+  wg::TColor GetHighLightColor(bool focused) const { return Palette[focused ? pcSelectionBG_Focused : pcSelectionBG]; }
   wg::TColor GetHighLightFontColor(bool focused) const {
     return Palette[focused ? pcSelectionText_Focused : pcSelectionText];
   }

@@ -102,8 +102,8 @@ DecodedImage DecodeJpeg(const std::uint8_t* data, std::size_t size) {
   state->info.out_color_space = JCS_EXT_BGRA;  // exactly our pixel layout, alpha 255
   jpeg_start_decompress(&state->info);
   try {
-    state->bitmap =
-        pf::Bitmap::Create(static_cast<int>(state->info.output_width), static_cast<int>(state->info.output_height));
+    state->bitmap = pf::Bitmap::Create(static_cast<int>(state->info.output_width),
+                                       static_cast<int>(state->info.output_height));
   } catch (const pf::ResourceError&) {
     jpeg_destroy_decompress(&state->info);
     return {};
@@ -137,14 +137,10 @@ ImageKind ImageKindOf(std::string_view upperName) {
 
 DecodedImage DecodeImage(ImageKind kind, const std::uint8_t* data, std::size_t size) {
   switch (kind) {
-    case ImageKind::Bmp:
-      return DecodeBmp(data, size);
-    case ImageKind::Jpeg:
-      return DecodeJpeg(data, size);
-    case ImageKind::Png:
-      return DecodePng(data, size);
-    case ImageKind::Unknown:
-      break;
+    case ImageKind::Bmp: return DecodeBmp(data, size);
+    case ImageKind::Jpeg: return DecodeJpeg(data, size);
+    case ImageKind::Png: return DecodePng(data, size);
+    case ImageKind::Unknown: break;
   }
   return {};
 }

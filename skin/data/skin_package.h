@@ -26,8 +26,8 @@ inline constexpr char kPackageMagic[4] = {'A', 'S', 'z', 'f'};
 
 // One image entry of a package.
 struct TacImageItem {
-  std::string FileName;  // the entry's name as stored, as UTF-8
-  bool IsBitmap = false;  // the name ends in ".BMP", in any case
+  std::string FileName;                           // the entry's name as stored, as UTF-8
+  bool IsBitmap = false;                          // the name ends in ".BMP", in any case
   std::unique_ptr<wg::TMemoryStream> FileStream;  // the unpacked bytes
 };
 

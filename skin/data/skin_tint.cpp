@@ -83,9 +83,9 @@ void ForEachStateColor(std::vector<TsGeneralData>& gd, bool allGradients, ColorO
 
 template <class ColorOp>
 void ForEachTintedPaletteColor(TacPalette& p, ColorOp&& op) {
-  for (TacPaletteColors i : {pcMainColor, pcLabelText, pcWebText, pcEditText, pcEditBG, pcSelectionBG,
-                             pcSelectionText, pcSelectionBG_Focused, pcSelectionText_Focused, pcEditBG_Inverted,
-                             pcEditText_Inverted, pcEditBG_OddRow, pcEditBG_EvenRow, pcBorder}) {
+  for (TacPaletteColors i : {pcMainColor, pcLabelText, pcWebText, pcEditText, pcEditBG, pcSelectionBG, pcSelectionText,
+                             pcSelectionBG_Focused, pcSelectionText_Focused, pcEditBG_Inverted, pcEditText_Inverted,
+                             pcEditBG_OddRow, pcEditBG_EvenRow, pcBorder}) {
     p[i] = op(p[i]);
   }
 }
@@ -103,8 +103,8 @@ void TacSkinCommonData::ShiftHueAll() {
   if (CommonSkinData.BIKeepHUE >= 1) {
     std::vector<const char*> names = {"BICONCLOSE", "BICLOSEALONE", "SICONCLOSE"};
     if (CommonSkinData.BIKeepHUE == 1) {
-      names.insert(names.end(), {"BICONMAX", "BICONMIN", "BICONNORM", "BICONHELP", "SICONMAX", "SICONMIN",
-                                 "SICONNORM"});
+      names.insert(names.end(),
+                   {"BICONMAX", "BICONMIN", "BICONNORM", "BICONHELP", "SICONMAX", "SICONMIN", "SICONNORM"});
     }
     for (const char* name : names) {
       const int i = GetMaskIndex(kGlobalInfo, name);

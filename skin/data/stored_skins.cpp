@@ -30,9 +30,9 @@ void TsStoredSkin::Assign(const wg::TPersistent& source) {
 void TsStoredSkin::ReadData(wg::TMemoryStream& stream) {
   std::uint8_t b[4];
   if (stream.Read(b, 4) != 4) throw wg::EReadError("The stored skin's data ends before its size");
-  const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                                               static_cast<std::uint32_t>(b[2]) << 16 |
-                                               static_cast<std::uint32_t>(b[3]) << 24);
+  const auto count = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+      static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
   const std::int64_t left = stream.Size() - stream.Position();
   if (count < 0 || count > left) {
     throw wg::EReadError("The stored skin's data claims " + std::to_string(count) + " bytes but holds " +

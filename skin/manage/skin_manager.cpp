@@ -1,8 +1,8 @@
 #include "skin/manage/skin_manager.h"
 
 #include "skin/data/skin_common_data.h"
-#include "skin/manage/skin_data_load.h"
 #include "skin/data/skin_version.h"
+#include "skin/manage/skin_data_load.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,11 +47,11 @@ struct LoadScope {
 }  // namespace
 
 const std::array<const char*, ThirdPartyList::kCount> ThirdPartyList::kNames = {
-    "ThirdEdits",      "ThirdButtons",      "ThirdBitBtns",       "ThirdCheckBoxes", "ThirdComboBoxes",
-    "ThirdGrids",      "ThirdGroupBoxes",   "ThirdListViews",     "ThirdPanels",     "ThirdTreeViews",
-    "ThirdWWEdits",    "ThirdGridEh",       "ThirdVirtualTrees",  "ThirdPageControl", "ThirdTabControl",
-    "ThirdToolBar",    "ThirdStatusBar",    "ThirdSpeedButton",   "ThirdScrollControl", "ThirdUpDown",
-    "ThirdScrollBar",  "ThirdStaticText",   "ThirdNativePaint"};
+    "ThirdEdits",     "ThirdButtons",    "ThirdBitBtns",      "ThirdCheckBoxes",    "ThirdComboBoxes",
+    "ThirdGrids",     "ThirdGroupBoxes", "ThirdListViews",    "ThirdPanels",        "ThirdTreeViews",
+    "ThirdWWEdits",   "ThirdGridEh",     "ThirdVirtualTrees", "ThirdPageControl",   "ThirdTabControl",
+    "ThirdToolBar",   "ThirdStatusBar",  "ThirdSpeedButton",  "ThirdScrollControl", "ThirdUpDown",
+    "ThirdScrollBar", "ThirdStaticText", "ThirdNativePaint"};
 
 void ThirdPartyList::FillDefaults() {
   for (int i = 0; i < kCount; ++i) {
@@ -73,9 +73,9 @@ std::string AddDirSeparator(std::string_view path) {
 TsSkinManager::TsSkinManager(wg::TComponent* owner)
     : wg::TComponent(owner),
       internalSkins_(std::make_unique<TsStoredSkins>(this,
-                                                   [this] {
-                                                     if (OnSkinListChanged) OnSkinListChanged(this);
-                                                   })),
+                                                     [this] {
+                                                       if (OnSkinListChanged) OnSkinListChanged(this);
+                                                     })),
       commonData_(std::make_unique<TacSkinCommonData>(this)) {
   if (!DefaultManager) {
     DefaultManager = this;
@@ -346,8 +346,8 @@ void RegisterSkinDataClasses() {
   using P = const wg::PropertyValue&;
   using M = TsSkinManager;
   RegisterStoredSkinClass();
-  auto& info =
-      wg::RegisterClass("TsSkinManager", "TComponent", [](wg::TComponent* owner) { return wg::Make<M>(owner); });
+  auto& info = wg::RegisterClass("TsSkinManager", "TComponent",
+                                 [](wg::TComponent* owner) { return wg::Make<M>(owner); });
   if (info.FindProperty("SkinName")) return;  // registered already
   info.Prop<M>("Active", [](M& m, P v) { m.SetActive(wg::AsBoolean(v, "Active")); })
       .Prop<M>("InternalSkins", [](M& m, P v) { wg::ReadCollection(m.InternalSkins(), v, "InternalSkins"); })
@@ -358,19 +358,17 @@ void RegisterSkinDataClasses() {
                  m.MenuSupport().ExtraLineFont.SetCharset(
                      static_cast<int>(wg::AsInteger(v, "MenuSupport.ExtraLineFont.Charset")));
                })
-      .Prop<M>("MenuSupport.ExtraLineFont.Color",
-               [](M& m, P v) {
-                 m.MenuSupport().ExtraLineFont.SetColor(wg::AsColor(v, "MenuSupport.ExtraLineFont.Color"));
-               })
+      .Prop<M>(
+          "MenuSupport.ExtraLineFont.Color",
+          [](M& m, P v) { m.MenuSupport().ExtraLineFont.SetColor(wg::AsColor(v, "MenuSupport.ExtraLineFont.Color")); })
       .Prop<M>("MenuSupport.ExtraLineFont.Height",
                [](M& m, P v) {
                  m.MenuSupport().ExtraLineFont.SetHeight(
                      static_cast<int>(wg::AsInteger(v, "MenuSupport.ExtraLineFont.Height")));
                })
-      .Prop<M>("MenuSupport.ExtraLineFont.Name",
-               [](M& m, P v) {
-                 m.MenuSupport().ExtraLineFont.SetName(wg::AsString(v, "MenuSupport.ExtraLineFont.Name"));
-               })
+      .Prop<M>(
+          "MenuSupport.ExtraLineFont.Name",
+          [](M& m, P v) { m.MenuSupport().ExtraLineFont.SetName(wg::AsString(v, "MenuSupport.ExtraLineFont.Name")); })
       .Prop<M>("MenuSupport.ExtraLineFont.Style",
                [](M& m, P v) {
                  const auto* set = std::get_if<wg::SetValue>(&v);

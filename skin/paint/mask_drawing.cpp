@@ -89,8 +89,8 @@ void CopyBlock(pf::Bitmap& target, int tx, int ty, int w, int h, const pf::Bitma
 
 // Nearest-pixel stretch of the sw x sh part at (sx, sy) onto (tx, ty, tw, th), each target pixel taking the
 // source pixel under its centre.
-void StretchBlock(pf::Bitmap& target, int tx, int ty, int tw, int th, const pf::Bitmap& source, int sx, int sy,
-                  int sw, int sh, const pf::Rect& clip) {
+void StretchBlock(pf::Bitmap& target, int tx, int ty, int tw, int th, const pf::Bitmap& source, int sx, int sy, int sw,
+                  int sh, const pf::Rect& clip) {
   if (sw <= 0 || sh <= 0) return;
   if (tw == sw && th == sh) {
     CopyBlock(target, tx, ty, tw, th, source, sx, sy, clip);
@@ -137,8 +137,8 @@ void ForEachPart(pf::Bitmap& target, int tx, int ty, int w, int h, const pf::Bit
 
 // --- Copies through the key colour, and through the mask half ---
 
-void CopyKeyedClipped(pf::Bitmap& target, const pf::Bitmap& source, int x, bool fill, const TCacheInfo& bg,
-                      Px key, const pf::Rect& srect, int y, const pf::Rect& clip) {
+void CopyKeyedClipped(pf::Bitmap& target, const pf::Bitmap& source, int x, bool fill, const TCacheInfo& bg, Px key,
+                      const pf::Rect& srect, int y, const pf::Rect& clip) {
   const int w = srect.right - srect.left + 1, h = srect.bottom - srect.top + 1;
   const bool ownBackground = fill && bg.Ready && bg.Bmp == &target;
   const bool showParent = fill && bg.Ready && bg.Bmp && !ownBackground;
@@ -253,8 +253,7 @@ void ShrinkWidths(int size, int& a, int& b) {
   b = std::max(b, 0);
 }
 
-bool PrepareNineSlice(const pf::Rect& rect, int state, const TsMaskData& mask, const pf::Bitmap* master,
-                      NineSlice& n) {
+bool PrepareNineSlice(const pf::Rect& rect, int state, const TsMaskData& mask, const pf::Bitmap* master, NineSlice& n) {
   if (state == 0 && (mask.DrawMode & bdNotInNormal)) return false;
   if (rect.Width() < 2 || rect.Height() < 2 || !mask.Manager || mask.ImageCount <= 0) return false;
   n.l = mask.WL, n.r = mask.WR, n.t = mask.WT, n.b = mask.WB;
@@ -469,8 +468,8 @@ inline void OuterBlend(Px& t, Px s, int m, int opacity) {
   t = result | (static_cast<Px>(alpha) << 24);
 }
 
-PartWriters OuterWriters(pf::Bitmap& bitmap, const pf::Bitmap& image, const TCacheInfo& bg, int opacity,
-                         int maskOffset, const pf::Rect& clip) {
+PartWriters OuterWriters(pf::Bitmap& bitmap, const pf::Bitmap& image, const TCacheInfo& bg, int opacity, int maskOffset,
+                         const pf::Rect& clip) {
   PartWriters w;
   const int lastRow = image.Height() - 1;
   auto part = [&, opacity, maskOffset, lastRow](int tx, int ty, int pw, int ph, int sx, int sy) {
@@ -485,8 +484,7 @@ PartWriters OuterWriters(pf::Bitmap& bitmap, const pf::Bitmap& image, const TCac
   };
   w.corner = part;
   w.piece = part;
-  w.stretched = [&, opacity, maskOffset](int tx, int ty, int tw, int th, int sx, int sy, int sw, int sh,
-                                         bool centre) {
+  w.stretched = [&, opacity, maskOffset](int tx, int ty, int tw, int th, int sx, int sy, int sw, int sh, bool centre) {
     if (tw <= 0 || th <= 0 || sw <= 0 || sh <= 0) return;
     const ResizedPart resized = ResizeMaskedPart(image, sx, sy, sw, sh, maskOffset, tw, th, centre);
     if (!resized.image || !resized.mask) return;
@@ -509,7 +507,8 @@ PartWriters OuterWriters(pf::Bitmap& bitmap, const pf::Bitmap& image, const TCac
 template <class DrawTile>
 void TileArea(const pf::Rect& area, int tw, int th, DrawTile&& tile) {
   for (int y = area.top; y < area.bottom; y += th) {
-    for (int x = area.left; x < area.right; x += tw) tile(x, y, std::min(tw, area.right - x), std::min(th, area.bottom - y));
+    for (int x = area.left; x < area.right; x += tw)
+      tile(x, y, std::min(tw, area.right - x), std::min(th, area.bottom - y));
   }
 }
 
@@ -539,8 +538,7 @@ void DrawBorderMask(pf::Bitmap& bitmap, const pf::Rect& rect, const TCacheInfo& 
 void DrawBorderMask(pf::Bitmap& bitmap, const pf::Rect& rect, const TCacheInfo& bg, bool fill, int state,
                     const TacSkinCommonData& skin, int maskIndex) {
   if (!skin.IsValidImgIndex(maskIndex)) return;
-  DrawBorderMask(bitmap, rect, bg, fill, state, skin.ma[static_cast<std::size_t>(maskIndex)],
-                 skin.MasterBitmap.get());
+  DrawBorderMask(bitmap, rect, bg, fill, state, skin.ma[static_cast<std::size_t>(maskIndex)], skin.MasterBitmap.get());
 }
 
 void DrawOuterMask(pf::Bitmap& bitmap, const pf::Rect& rect, const TCacheInfo& bg, int opacity,
@@ -558,19 +556,19 @@ void DrawOuterMask(pf::Bitmap& bitmap, const pf::Rect& rect, const TCacheInfo& b
 
 // --- The routines the drawings are made of ---
 
-void CopyKeyed(pf::Bitmap& target, const pf::Bitmap& source, int x, bool fill, const TCacheInfo& bg,
-               std::uint32_t key, const pf::Rect& srect, int y) {
+void CopyKeyed(pf::Bitmap& target, const pf::Bitmap& source, int x, bool fill, const TCacheInfo& bg, std::uint32_t key,
+               const pf::Rect& srect, int y) {
   CopyKeyedClipped(target, source, x, fill, bg, key, srect, y, target.Bounds());
 }
 
 void BlendMaskedPart(const pf::Rect& trect, const pf::Rect& srect, pf::Bitmap& target, int maskOffset, bool fill,
                      const TCacheInfo& bg, const pf::Bitmap& source) {
-  BlendMaskedClipped(trect.left, trect.top, srect, target, maskOffset, fill, bg, source, trect.Width(),
-                     trect.Height(), target.Bounds());
+  BlendMaskedClipped(trect.left, trect.top, srect, target, maskOffset, fill, bg, source, trect.Width(), trect.Height(),
+                     target.Bounds());
 }
 
-void StretchMaskedPart(int x, int y, int w, bool centre, int maskOffset, const pf::Bitmap& source,
-                       pf::Bitmap& target, int sh0, int sw0, int sy0, int sx0, int h) {
+void StretchMaskedPart(int x, int y, int w, bool centre, int maskOffset, const pf::Bitmap& source, pf::Bitmap& target,
+                       int sh0, int sw0, int sy0, int sx0, int h) {
   StretchMaskedClipped(x, y, w, centre, maskOffset, source, target, sh0, sw0, sy0, sx0, h, target.Bounds());
 }
 
@@ -614,8 +612,8 @@ std::unique_ptr<pf::Bitmap> ResampleMitchell(const pf::Bitmap& source, int width
 
 // --- Glyphs ---
 
-void DrawGlyphMask(pf::Bitmap& bitmap, pf::Point p, int state, const TCacheInfo& bg, const TsMaskData& mask,
-                   int mode, const pf::Bitmap* master) {
+void DrawGlyphMask(pf::Bitmap& bitmap, pf::Point p, int state, const TCacheInfo& bg, const TsMaskData& mask, int mode,
+                   const pf::Bitmap* master) {
   if (!bitmap.HasPixels() || mask.ImageCount <= 0) return;
   state = std::clamp(state, 0, mask.ImageCount - 1);
   const int sw = mask.PictureWidth(), sh = mask.PictureHeight();
@@ -664,7 +662,8 @@ void DrawGlyphMask(pf::Bitmap& bitmap, pf::Point p, int state, const TCacheInfo&
     if (mode != 1) {
       // The faded look: every mask channel raised by 100.
       Px raised = 0;
-      for (int shift = 0; shift < 24; shift += 8) raised |= static_cast<Px>(std::min(Channel(m, shift) + 100, 255)) << shift;
+      for (int shift = 0; shift < 24; shift += 8)
+        raised |= static_cast<Px>(std::min(Channel(m, shift) + 100, 255)) << shift;
       m = raised;
     }
     const int a = static_cast<int>(t >> 24);
@@ -750,8 +749,7 @@ void DrawTexture(pf::Bitmap& bitmap, pf::Rect& rect, int mode, const TsMaskData&
       for (int x = r.left; x < r.right; x += tw) stretch(x, r.top, tw, r.Height());
       rect = covered;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -22,9 +22,9 @@ class TacSkinCommonData;
 
 // Bit values of a border mask's DrawMode.
 enum BorderDrawMode : int {
-  bdStretch = 1,        // sides and centre are stretched (otherwise tiled)
-  bdNotInNormal = 2,    // the border is not drawn in state 0
-  bdCentre = 4,         // the centre is drawn (otherwise what is underneath stays)
+  bdStretch = 1,      // sides and centre are stretched (otherwise tiled)
+  bdNotInNormal = 2,  // the border is not drawn in state 0
+  bdCentre = 4,       // the centre is drawn (otherwise what is underneath stays)
 };
 
 // The whole pixel dword that marks see-through pixels in skin images.
@@ -46,8 +46,8 @@ void DrawBorderMask(pf::Bitmap& bitmap, const pf::Rect& rect, const TCacheInfo& 
 
 // One picture (the state's) drawn with its top-left corner at p. Mode 1 draws it as it is; any other mode
 // draws it faded, half glyph, half background. A glyph that starts left of or above the bitmap is cut there.
-void DrawGlyphMask(pf::Bitmap& bitmap, pf::Point p, int state, const TCacheInfo& bg, const TsMaskData& mask,
-                   int mode, const pf::Bitmap* master);
+void DrawGlyphMask(pf::Bitmap& bitmap, pf::Point p, int state, const TCacheInfo& bg, const TsMaskData& mask, int mode,
+                   const pf::Bitmap* master);
 void DrawGlyphMask(pf::Bitmap& bitmap, pf::Point p, int state, const TCacheInfo& bg, const TacSkinCommonData& skin,
                    int maskIndex, int mode);
 
@@ -76,8 +76,8 @@ void DrawAlphaTexture(pf::Bitmap& bitmap, pf::Rect& rect, const TCacheInfo& bg, 
 //    the target is that background bitmap itself, other pixels are copied opaque and key pixels stay;
 //  - bg.Ready otherwise: key pixels keep what is underneath;
 //  - without bg.Ready: key pixels become bg.FillColor (its top byte as alpha).
-void CopyKeyed(pf::Bitmap& target, const pf::Bitmap& source, int x, bool fill, const TCacheInfo& bg,
-               std::uint32_t key, const pf::Rect& srect, int y);
+void CopyKeyed(pf::Bitmap& target, const pf::Bitmap& source, int x, bool fill, const TCacheInfo& bg, std::uint32_t key,
+               const pf::Rect& srect, int y);
 
 // Draws source part srect (inclusive) at trect's top-left through its mask half `maskOffset` rows below, over
 // the common size of both: per channel t := ((t - s) * m + s * 256) >> 8 for image pixel s and mask pixel m.
@@ -90,8 +90,8 @@ void BlendMaskedPart(const pf::Rect& trect, const pf::Rect& srect, pf::Bitmap& t
 // Stretches the sw0 x sh0 part at (sx0, sy0) onto (x, y, w, h). With maskOffset 0 it is a plain copy;
 // otherwise image and mask half (maskOffset rows below) are resized, smoothly where the part grows in one
 // direction only or when it is a centre, and drawn through the mask, opaque.
-void StretchMaskedPart(int x, int y, int w, bool centre, int maskOffset, const pf::Bitmap& source,
-                       pf::Bitmap& target, int sh0, int sw0, int sy0, int sx0, int h);
+void StretchMaskedPart(int x, int y, int w, bool centre, int maskOffset, const pf::Bitmap& source, pf::Bitmap& target,
+                       int sh0, int sw0, int sy0, int sx0, int h);
 
 // Smooth resize with the Mitchell-Netravali cubic (B = C = 1/3) in two passes, horizontal then vertical, with
 // 16.16 fixed-point weights and mirrored edges. All four bytes are resampled. Null when the new height or

@@ -147,7 +147,8 @@ void PutParentBackground(pf::Bitmap& bitmap, const pf::Rect& rect, const TCacheI
                          bool withStrips) {
   const int px = bg.X + offset.x, py = bg.Y + offset.y;
   if (bg.Ready) {
-    if (bg.Bmp && bg.Bmp != &bitmap) CopyPixels(bitmap, rect.left, rect.top, rect.Width(), rect.Height(), *bg.Bmp, px, py);
+    if (bg.Bmp && bg.Bmp != &bitmap)
+      CopyPixels(bitmap, rect.left, rect.top, rect.Width(), rect.Height(), *bg.Bmp, px, py);
     return;
   }
   const pf::Color fill = pf::ResolveColor(bg.FillColor);
@@ -231,8 +232,7 @@ int TransparencyWeight(int transparency) {
 }
 
 void PaintSectionBackground(int s, const TCacheInfo& bg, int state, pf::Color custom, int hotTex, int tex,
-                            const TacSkinCommonData* skin, pf::Bitmap& bitmap, pf::Point offset,
-                            const pf::Rect& rect) {
+                            const TacSkinCommonData* skin, pf::Bitmap& bitmap, pf::Point offset, const pf::Rect& rect) {
   skin = SkinOrDefault(skin);
   if (!skin || !skin->IsValidSkinIndex(s) || !bitmap.HasPixels()) return;
   const pf::Rect area = pf::Intersect(rect, bitmap.Bounds());
@@ -267,8 +267,8 @@ void PaintSectionBackground(int s, const TCacheInfo& bg, int state, pf::Color cu
   }
 }
 
-void PaintSection(int s, const TCacheInfo& bg, int hotTex, int tex, const TacSkinCommonData* skin,
-                  pf::Bitmap* bitmap, pf::Point offset, const pf::Rect& rect, int state) {
+void PaintSection(int s, const TCacheInfo& bg, int hotTex, int tex, const TacSkinCommonData* skin, pf::Bitmap* bitmap,
+                  pf::Point offset, const pf::Rect& rect, int state) {
   skin = SkinOrDefault(skin);
   if (!skin || !skin->IsValidSkinIndex(s) || !InsideBitmap(bitmap, rect)) return;
   const TsGeneralData& gd = skin->gd[static_cast<std::size_t>(s)];
@@ -286,8 +286,8 @@ void PaintControlBackground(const ControlSkinView& data, const TCacheInfo& bg, i
   if (!skin || !skin->IsValidSkinIndex(data.SkinIndex)) return;
   const pf::Color custom = data.CustomColor ? data.OwnerColor : pf::CLR_KEY;
   const TsGeneralData& gd = skin->gd[static_cast<std::size_t>(data.SkinIndex)];
-  PaintSectionBackground(data.SkinIndex, bg, LimitState(state, gd), custom, data.HotTexture, data.Texture, skin,
-                         bitmap, offset, rect);
+  PaintSectionBackground(data.SkinIndex, bg, LimitState(state, gd), custom, data.HotTexture, data.Texture, skin, bitmap,
+                         offset, rect);
 }
 
 void PaintControlSkin(const ControlSkinView& data, const TCacheInfo& bg, bool fill, pf::Bitmap* bitmap,
@@ -409,8 +409,7 @@ void RequestParentBackground(BackgroundInfo& info, wg::TControl& control, bool d
     info.Color = pf::ResolveColor(static_cast<pf::Color>(skin->GetGlobalColor()));
   } else {
     const pf::LResult answer = control.Perform(SKM_COMMAND, SkinCommandWParam(SKC_GET_COLOR), 0);
-    info.Color = answer != 0 ? static_cast<pf::Color>(answer)
-                             : static_cast<pf::Color>(wg::ColorToRGB(control.Color()));
+    info.Color = answer != 0 ? static_cast<pf::Color>(answer) : static_cast<pf::Color>(wg::ColorToRGB(control.Color()));
   }
   if (info.Bmp) FillRequestedRect(info);
 }

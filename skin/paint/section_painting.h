@@ -48,8 +48,8 @@ struct ControlSkinView {
   bool CustomColor = false;
   pf::Color OwnerColor = pf::CLR_KEY;
   pf::Color ColorTone = pf::CLR_NONE;  // none: no tone
-  int HUEOffset = 0;                    // degrees
-  int Saturation = 0;                   // applied as it is
+  int HUEOffset = 0;                   // degrees
+  int Saturation = 0;                  // applied as it is
 };
 
 // The weight BlendBitmap gives the parent for a transparency in percent: T * 2.55 rounded to the nearest whole
@@ -60,13 +60,12 @@ int TransparencyWeight(int transparency);
 // texture and transparency, or fuchsia (pf::CLR_KEY) for none. `tex` and `hotTex` are the texture masks for the
 // normal and the hot states (-1: the section's own texture for the normal state).
 void PaintSectionBackground(int s, const TCacheInfo& bg, int state, pf::Color custom, int hotTex, int tex,
-                            const TacSkinCommonData* skin, pf::Bitmap& bitmap, pf::Point offset,
-                            const pf::Rect& rect);
+                            const TacSkinCommonData* skin, pf::Bitmap& bitmap, pf::Point offset, const pf::Rect& rect);
 
 // Background, corner images and border mask of section `s`. Nothing is painted unless rect is a non-empty part
 // of the bitmap.
-void PaintSection(int s, const TCacheInfo& bg, int hotTex, int tex, const TacSkinCommonData* skin,
-                  pf::Bitmap* bitmap, pf::Point offset, const pf::Rect& rect, int state);
+void PaintSection(int s, const TCacheInfo& bg, int hotTex, int tex, const TacSkinCommonData* skin, pf::Bitmap* bitmap,
+                  pf::Point offset, const pf::Rect& rect, int state);
 
 // A control's background: its section with its custom colour and its texture masks.
 void PaintControlBackground(const ControlSkinView& data, const TCacheInfo& bg, int state, pf::Bitmap& bitmap,

@@ -63,9 +63,8 @@ const std::vector<HookedDialog>& HookedDialogList() { return Dialogs(); }
 
 void AddHookedDialog(pf::Hwnd dialog) {
   auto& dialogs = Dialogs();
-  if (!dialog || std::any_of(dialogs.begin(), dialogs.end(), [dialog](const HookedDialog& d) {
-        return d.Handle == dialog;
-      })) {
+  if (!dialog ||
+      std::any_of(dialogs.begin(), dialogs.end(), [dialog](const HookedDialog& d) { return d.Handle == dialog; })) {
     return;
   }
   dialogs.push_back(HookedDialog{dialog});

@@ -81,8 +81,8 @@ void FillDeviceRect(pf::Dc& dc, const pf::Rect& rect, pf::Color color) {
   dc.FillRect(rect, brush);
 }
 
-void FillDeviceFrame(pf::Dc& dc, const pf::Rect& rect, int leftWidth, int topWidth, int rightWidth,
-                     int bottomWidth, pf::Color color) {
+void FillDeviceFrame(pf::Dc& dc, const pf::Rect& rect, int leftWidth, int topWidth, int rightWidth, int bottomWidth,
+                     pf::Color color) {
   const DcStateGuard guard(dc);
   const pf::Brush brush = pf::SolidBrush(pf::ResolveColor(color));
   dc.SelectBrush(brush);

@@ -56,7 +56,7 @@ void FillPixelRow(std::uint32_t* row, int count, std::uint32_t pixel);
 // Platform fills with a solid brush of the (resolved) colour, for bitmaps painted through a device context.
 // The context's state is the same afterwards. A frame fills the four strips of the given widths inside rect.
 void FillDeviceRect(pf::Dc& dc, const pf::Rect& rect, pf::Color color);
-void FillDeviceFrame(pf::Dc& dc, const pf::Rect& rect, int leftWidth, int topWidth, int rightWidth,
-                     int bottomWidth, pf::Color color);
+void FillDeviceFrame(pf::Dc& dc, const pf::Rect& rect, int leftWidth, int topWidth, int rightWidth, int bottomWidth,
+                     pf::Color color);
 
 }  // namespace skin

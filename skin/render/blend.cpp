@@ -150,8 +150,7 @@ void TintRect(pf::Bitmap& bitmap, const pf::Rect& rect, int keepPercent, pf::Col
     std::uint32_t* row = rows.Row(y);
     for (int x = left; x <= right; ++x) {
       const std::uint32_t p = row[x];
-      row[x] = (p & 0xFF000000u) | tables.blue[p & 0xFF] | tables.green[(p >> 8) & 0xFF] |
-               tables.red[(p >> 16) & 0xFF];
+      row[x] = (p & 0xFF000000u) | tables.blue[p & 0xFF] | tables.green[(p >> 8) & 0xFF] | tables.red[(p >> 16) & 0xFF];
     }
   }
 }
@@ -286,8 +285,8 @@ void ComposeAlpha(const pf::Rect& targetRect, const pf::Rect& sourceRect, pf::Bi
     std::uint32_t* d = to.Row(static_cast<int>(ty)) + (tl + i0);
     const std::uint32_t* s = from.Row(static_cast<int>(st + j)) + (sl + i0);
     const Int64 py = background.Y + ty;
-    const std::uint32_t* parentRow =
-        parent && py >= 0 && py < parent->Height() ? parentRows.Row(static_cast<int>(py)) : nullptr;
+    const std::uint32_t* parentRow = parent && py >= 0 && py < parent->Height() ? parentRows.Row(static_cast<int>(py))
+                                                                                : nullptr;
     for (int i = 0; i < count; ++i) {
       if (s[i] != pf::CLR_KEY) {
         d[i] = ComposePixel(d[i], s[i]);

@@ -59,9 +59,9 @@ bool WalkSteps(const TsGradArray& steps, int mode, int first, int last, int exte
     if (i + 1 == steps.size()) {
       cur = last;
     } else {
-      const std::int64_t next =
-          mode == 0 ? start + std::int64_t{extent} * step.Percent / 100
-                    : static_cast<std::int64_t>(std::trunc(step.Percent * (extent / 100.0) + start));
+      const std::int64_t next = mode == 0
+                                    ? start + std::int64_t{extent} * step.Percent / 100
+                                    : static_cast<std::int64_t>(std::trunc(step.Percent * (extent / 100.0) + start));
       cur = static_cast<int>(std::min<std::int64_t>(next, last));
     }
     const int intervals = cur - start;
@@ -115,7 +115,12 @@ class TextureTile {
  public:
   TextureTile(const ConstPixelRowsView& texture, int left, int top, int width, int height, std::uint8_t weight,
               std::uint8_t alpha)
-      : texture_(texture), left_(left), top_(top), width_(width), height_(height), weight_(weight),
+      : texture_(texture),
+        left_(left),
+        top_(top),
+        width_(width),
+        height_(height),
+        weight_(weight),
         alphaBits_(std::uint32_t{alpha} << 24) {}
 
   int Height() const { return height_; }
@@ -194,11 +199,8 @@ void PaintGradient(pf::Bitmap& bitmap, const pf::Rect& rect, const TsGradArray& 
       }
       break;
     }
-    case 2:
-      PaintTriangles(bitmap, r, steps);
-      break;
-    default:
-      break;
+    case 2: PaintTriangles(bitmap, r, steps); break;
+    default: break;
   }
 }
 

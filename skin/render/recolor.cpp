@@ -97,7 +97,8 @@ pf::Color ShiftColorHue(int degrees, pf::Color color) {
 std::uint32_t ApplyTone(std::uint32_t pixel, pf::Color tone) {
   if (tone == pf::CLR_NONE) return pixel;
   const pf::Color c = pf::IsSysColorValue(tone) ? pf::ResolveColor(tone) : tone;
-  const std::uint32_t v = static_cast<std::uint32_t>(std::max({Channel(pixel, 0), Channel(pixel, 8), Channel(pixel, 16)}));
+  const std::uint32_t v = static_cast<std::uint32_t>(
+      std::max({Channel(pixel, 0), Channel(pixel, 8), Channel(pixel, 16)}));
   return (pixel & 0xFF000000u) | (((v * pf::RedOf(c)) >> 8) << 16) | (((v * pf::GreenOf(c)) >> 8) << 8) |
          ((v * pf::BlueOf(c)) >> 8);
 }
@@ -112,10 +113,10 @@ void GreyPixels(pf::Bitmap& bitmap) {
       pf::CLR_NONE);
 }
 
-void DimDisabled(pf::Bitmap& bitmap, int flags, pf::Color parentColor, pf::Point offset,
-                 const TCacheInfo& background) {
+void DimDisabled(pf::Bitmap& bitmap, int flags, pf::Color parentColor, pf::Point offset, const TCacheInfo& background) {
   if (flags & DimDesaturate) {
-    ForEachPixel(bitmap, [](std::uint32_t p) { return ShiftSaturation(-90, p); }, pf::CLR_KEY);
+    ForEachPixel(
+        bitmap, [](std::uint32_t p) { return ShiftSaturation(-90, p); }, pf::CLR_KEY);
   }
   if (!(flags & DimFade)) return;
   if (background.Ready && background.Bmp) {

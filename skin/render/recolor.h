@@ -65,7 +65,6 @@ enum DimFlags : int {
 // is blended with background.Bmp at (X + offset.x, Y + offset.y); otherwise it is tinted towards
 // background.FillColor, or towards parentColor (the colour of the control's parent) when that is fuchsia
 // (unknown).
-void DimDisabled(pf::Bitmap& bitmap, int flags, pf::Color parentColor, pf::Point offset,
-                 const TCacheInfo& background);
+void DimDisabled(pf::Bitmap& bitmap, int flags, pf::Color parentColor, pf::Point offset, const TCacheInfo& background);
 
 }  // namespace skin

@@ -74,8 +74,7 @@ TEST_F(AluminiumPainting, TheButtonFaceFollowsItsGradientInEachState) {
   };
   for (const Case& c : {Case{0, 252, 237, 222}, Case{1, 255, 244, 234}, Case{2, 255, 244, 234}}) {
     std::unique_ptr<pf::Bitmap> b = skin::NewBitmap32(169, 25);
-    skin::PaintSectionBackground(button, kNothingKnown, c.state, pf::CLR_KEY, -1, -1, &data(), *b, {0, 0},
-                                 b->Bounds());
+    skin::PaintSectionBackground(button, kNothingKnown, c.state, pf::CLR_KEY, -1, -1, &data(), *b, {0, 0}, b->Bounds());
     EXPECT_EQ(b->Pixel(84, 0), Grey(c.top)) << c.state;
     EXPECT_EQ(b->Pixel(84, 12), Grey(c.middle)) << c.state;
     EXPECT_EQ(b->Pixel(84, 24), Grey(c.bottom)) << c.state;
@@ -183,9 +182,9 @@ TEST_F(AluminiumPainting, SectionsOfTheMainWindowMatchTheirGoldenImages) {
     int width, height, state;
   };
   const Case cases[] = {
-      {"BUTTON", 169, 25, 0},   {"BUTTON", 169, 25, 1},   {"BUTTON", 169, 25, 2},
-      {"FORM", 275, 236, 0},    {"FORM", 275, 236, 1},    {"EDIT", 121, 21, 0},
-      {"CHECKBOX", 90, 20, 1},  {"SCROLLSLIDERV", 17, 60, 2}, {"TRANSPARENT", 30, 20, 0},
+      {"BUTTON", 169, 25, 0},  {"BUTTON", 169, 25, 1},       {"BUTTON", 169, 25, 2},
+      {"FORM", 275, 236, 0},   {"FORM", 275, 236, 1},        {"EDIT", 121, 21, 0},
+      {"CHECKBOX", 90, 20, 1}, {"SCROLLSLIDERV", 17, 60, 2}, {"TRANSPARENT", 30, 20, 0},
   };
   for (const Case& c : cases) {
     const int s = Section(c.section);

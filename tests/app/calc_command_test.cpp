@@ -26,11 +26,15 @@ std::string Join(const Arguments& arguments) {
 }
 
 TEST(CalcCommand, PrintsTheMainWindowsResultLineByteForByte) {
-  struct Case { const char* feed; const char* radius; const char* separator; };
-  for (Case c : {Case{"0.070", "0.20", "."}, Case{"0.100", "0.40", "."}, Case{"0.200", "0.40", "."},
-                 Case{"0.050", "0.80", "."}, Case{"0.000", "0.40", "."}, Case{"0.001", "99.99", "."},
-                 Case{"0,070", "0,20", ","}, Case{"3", "1E-12", "."}, Case{"1E300", "1", "."},
-                 Case{"0.0001", "0.9", "."}}) {
+  struct Case {
+    const char* feed;
+    const char* radius;
+    const char* separator;
+  };
+  for (Case c :
+       {Case{"0.070", "0.20", "."}, Case{"0.100", "0.40", "."}, Case{"0.200", "0.40", "."}, Case{"0.050", "0.80", "."},
+        Case{"0.000", "0.40", "."}, Case{"0.001", "99.99", "."}, Case{"0,070", "0,20", ","}, Case{"3", "1E-12", "."},
+        Case{"1E300", "1", "."}, Case{"0.0001", "0.9", "."}}) {
     const CalcOutcome outcome = RunCalc({"--feed", c.feed, "--radius", c.radius}, c.separator);
     EXPECT_EQ(outcome.out, CalculateRoughness(c.feed, c.radius, c.separator) + "\n") << c.feed << " " << c.radius;
     EXPECT_EQ(outcome.status, 0);
@@ -44,17 +48,23 @@ TEST(CalcCommand, PrintsTheMainWindowsResultLineByteForByte) {
 }
 
 TEST(CalcCommand, AnswersEachRequestAsWorkedByHand) {
-  struct Case { Arguments arguments; const char* separator; const char* out; };
+  struct Case {
+    Arguments arguments;
+    const char* separator;
+    const char* out;
+  };
   for (const Case& c : std::vector<Case>{
            // "." always reads, and so does the desktop's own separator.
            {{"--feed", "0.07", "--radius", "0.2"}, ",", "3,0625 \u00B5m\n"},
            {{"--feed=0,07", "--radius=0.2"}, ",", "3,0625 \u00B5m\n"},
            {{"--radius", " 0.2 ", "--feed", "+7e-2"}, ".", "3.0625 \u00B5m\n"},
-           {{"--feed", "0.2", "--radius", "0.2", "--ra", "--exact"}, ".",
+           {{"--feed", "0.2", "--radius", "0.2", "--ra", "--exact"},
+            ".",
             "Rt: 25 \u00B5m\nRa: 6.41500299099584 \u00B5m\nRt exact: 26.7949192431123 \u00B5m\n"
             "Rt off: -6.69872981077807 %\n"},
            {{"--feed", "0.07", "--radius", "0.2", "--ra"}, ",", "Rt: 3,0625 \u00B5m\nRa: 0,785837866396991 \u00B5m\n"},
-           {{"--feed", "0.4", "--radius", "0.2", "--exact"}, ".",
+           {{"--feed", "0.4", "--radius", "0.2", "--exact"},
+            ".",
             "Rt: 100 \u00B5m\nRt exact: 200 \u00B5m\nRt off: -50 %\n"},
            {{"--feed", "0", "--radius", "0.2", "--exact"}, ".", "Rt: 0 \u00B5m\nRt exact: 0 \u00B5m\nRt off: 0 %\n"},
            {{"--target-rt", "3.0625", "--radius", "0.2"}, ".", "0.07 mm/rev\n"},
@@ -63,7 +73,8 @@ TEST(CalcCommand, AnswersEachRequestAsWorkedByHand) {
            {{"--target-rt", "0", "--radius", "0.4"}, ".", "0 mm/rev\n"},
            // 0.003 in/rev on a 1/32 in nose: 0.000009 / 0.2504 in, in micro-inches.
            {{"--feed", "0.003", "--radius", "0.0313", "--inch"}, ".", "35.9424920127796 \u00B5in\n"},
-           {{"--feed", "0.003", "--radius", "0.0313", "--inch", "--ra"}, ".",
+           {{"--feed", "0.003", "--radius", "0.0313", "--inch", "--ra"},
+            ".",
             "Rt: 35.9424920127796 \u00B5in\nRa: 9.222847750633 \u00B5in\n"},
            {{"--target-rt", "32", "--radius", "0.0313", "--inch"}, ".", "0.00283068896207266 in/rev\n"}}) {
     const CalcOutcome outcome = RunCalc(c.arguments, c.separator);
@@ -145,15 +156,16 @@ TEST(CalcCommand, ARangeEndsOnItsEndAndItsRowsAreTheSingleResults) {
   EXPECT_EQ(feeds, (std::vector<std::string>{"0.05", "0.1", "0.15", "0.2", "0.25", "0.3"}));
   EXPECT_EQ(lines[6][2], "56.25");  // 0.09 / 1.6 x 1000
   // An end between two steps is not reached; a list may join ranges and values.
-  EXPECT_EQ(RunCalc({"--feed", "0.1:0.35:0.1", "--radius", "1", "--csv"}, ".").out,
-            "quantity,feed (mm/rev) \\ radius (mm),1\nRt (\u00B5m),0.1,1.25\nRt (\u00B5m),0.2,5\nRt (\u00B5m),0.3,11.25\n");
+  EXPECT_EQ(
+      RunCalc({"--feed", "0.1:0.35:0.1", "--radius", "1", "--csv"}, ".").out,
+      "quantity,feed (mm/rev) \\ radius (mm),1\nRt (\u00B5m),0.1,1.25\nRt (\u00B5m),0.2,5\nRt (\u00B5m),0.3,11.25\n");
   EXPECT_EQ(RunCalc({"--feed", "0.1", "--radius", "0.4:0.4:0.1,2", "--csv"}, ".").out,
             "quantity,feed (mm/rev) \\ radius (mm),0.4,2\nRt (\u00B5m),0.1,3.125,0.625\n");
 }
 
 TEST(CalcCommand, TheJsonTableReadsBack) {
-  const CalcOutcome outcome =
-      RunCalc({"--feed", "0.001;0.2;0.5", "--radius", "0.2;99.99", "--ra", "--exact", "--json"}, ",");
+  const CalcOutcome outcome = RunCalc({"--feed", "0.001;0.2;0.5", "--radius", "0.2;99.99", "--ra", "--exact", "--json"},
+                                      ",");
   ASSERT_EQ(outcome.status, 0);
   std::optional<JsonValue> json = JsonReader::Read(outcome.out);
   ASSERT_TRUE(json) << outcome.out;
@@ -200,14 +212,18 @@ TEST(CalcCommand, TheJsonTableReadsBack) {
 
 TEST(CalcCommand, TheTestsJsonReaderTakesOnlyJson) {
   EXPECT_TRUE(JsonReader::Read(R"({"a": [1E-6, -0.5, 0, null, true, "x\"y"]})"));
-  for (const char* bad : {"", "[1,]", "{\"a\" 1}", "[INF]", "[NAN]", "[1.]", "[.5]", "[01]", "{\"a\":1}x", "[1E]",
-                          "{\"a\":1,\"a\":2}"}) {
+  for (const char* bad :
+       {"", "[1,]", "{\"a\" 1}", "[INF]", "[NAN]", "[1.]", "[.5]", "[01]", "{\"a\":1}x", "[1E]", "{\"a\":1,\"a\":2}"}) {
     EXPECT_FALSE(JsonReader::Read(bad)) << bad;
   }
 }
 
 TEST(CalcCommand, RefusesEachBadArgumentWithItsMessage) {
-  struct Case { Arguments arguments; const char* separator; const char* message; };
+  struct Case {
+    Arguments arguments;
+    const char* separator;
+    const char* message;
+  };
   for (const Case& c : std::vector<Case>{
            {{}, ".", "give the feed (--feed) or a finish to keep (--target-rt or --target-ra)"},
            {{"--feed", "0.07"}, ".", "--radius is missing: give the tool's corner radius"},
@@ -227,25 +243,33 @@ TEST(CalcCommand, RefusesEachBadArgumentWithItsMessage) {
            {{"0.07", "0.2"}, ".", "unknown argument '0.07'"},
            {{"--feed", "0.07", "--radius", "0.2", "--inch=yes"}, ".", "--inch: takes no value"},
            {{"--feed", "0.07", "--radius", "0.2", "--csv", "--json"}, ".", "--csv and --json: choose one"},
-           {{"--feed", "0.07", "--target-rt", "1", "--radius", "0.2"}, ".",
+           {{"--feed", "0.07", "--target-rt", "1", "--radius", "0.2"},
+            ".",
             "--feed, --target-rt and --target-ra: give only one"},
-           {{"--target-ra", "1", "--radius", "0.2", "--exact"}, ".",
+           {{"--target-ra", "1", "--radius", "0.2", "--exact"},
+            ".",
             "--ra and --exact go with --feed, not with --target-ra"},
            {{"--feed", "0.05:0.30", "--radius", "0.2"}, ".", "--feed: a range is START:END:STEP, not '0.05:0.30'"},
-           {{"--feed", "0.05:0.3:0.05:1", "--radius", "0.2"}, ".",
+           {{"--feed", "0.05:0.3:0.05:1", "--radius", "0.2"},
+            ".",
             "--feed: a range is START:END:STEP, not '0.05:0.3:0.05:1'"},
            {{"--feed", "0.05:0.30:0", "--radius", "0.2"}, ".", "--feed: the range '0.05:0.30:0' needs a step above 0"},
-           {{"--feed", "0.3:0.05:0.05", "--radius", "0.2"}, ".", "--feed: the range '0.3:0.05:0.05' ends below its start"},
+           {{"--feed", "0.3:0.05:0.05", "--radius", "0.2"},
+            ".",
+            "--feed: the range '0.3:0.05:0.05' ends below its start"},
            {{"--feed", "0.05:x:0.05", "--radius", "0.2"}, ".", "--feed: 'x' is not a valid floating point value"},
            // Absurd ranges are counted, not run.
            {{"--feed", "0:1:1e-300", "--radius", "0.2"}, ".", "--feed: gives more than 10000 values"},
            {{"--feed", "0:1e4000:1e-4000", "--radius", "0.2"}, ".", "--feed: gives more than 10000 values"},
            {{"--feed", "0:1:0.0001", "--radius", "0.2"}, ".", "--feed: gives more than 10000 values"},
            {{"--feed", "0:0.5:0.0001,0.5:1:0.0001", "--radius", "0.2"}, ".", "--feed: gives more than 10000 values"},
-           {{"--feed", "0:0.9999:0.0001", "--radius", "0.1:1.1:0.1"}, ".",
+           {{"--feed", "0:0.9999:0.0001", "--radius", "0.1:1.1:0.1"},
+            ".",
             "--feed and --radius: a table of 10000 x 11 results is more than 100000"},
-           {{"--feed", "1:1.00000000000000001:1e-18", "--radius", "0.2"}, ".",
-            "--feed: the steps of '1:1.00000000000000001:1e-18' are too small to tell apart in 15 significant digits"}}) {
+           {{"--feed", "1:1.00000000000000001:1e-18", "--radius", "0.2"},
+            ".",
+            "--feed: the steps of '1:1.00000000000000001:1e-18' are too small to tell apart in 15 significant "
+            "digits"}}) {
     const CalcOutcome outcome = RunCalc(c.arguments, c.separator);
     EXPECT_EQ(outcome.status, 2) << Join(c.arguments);
     EXPECT_EQ(outcome.out, "") << Join(c.arguments);
@@ -254,15 +278,20 @@ TEST(CalcCommand, RefusesEachBadArgumentWithItsMessage) {
 }
 
 TEST(CalcCommand, GivesNoResultForTheMainWindowsErrorsAndOutsideTheProfile) {
-  struct Case { Arguments arguments; const char* message; };
+  struct Case {
+    Arguments arguments;
+    const char* message;
+  };
   for (const Case& c : std::vector<Case>{
            {{"--feed", "0.07", "--radius", "0"}, "Floating point division by zero"},
            {{"--feed", "0", "--radius", "0"}, "Invalid floating point operation"},
            {{"--feed", "1e4000", "--radius", "1e-4000"}, "Floating point overflow"},
            {{"--feed", "0.07", "--radius", "0", "--ra"}, "Floating point division by zero"},
            {{"--target-rt", "1e4000", "--radius", "1e4000"}, "Floating point overflow"},
-           {{"--feed", "0.05,0.1", "--radius", "0.4,0", "--csv"}, "feed 0.05 mm/rev, radius 0 mm: Floating point division by zero"},
-           {{"--feed", "0:0.1:0.05", "--radius", "0", "--inch"}, "feed 0 in/rev, radius 0 in: Invalid floating point operation"},
+           {{"--feed", "0.05,0.1", "--radius", "0.4,0", "--csv"},
+            "feed 0.05 mm/rev, radius 0 mm: Floating point division by zero"},
+           {{"--feed", "0:0.1:0.05", "--radius", "0", "--inch"},
+            "feed 0 in/rev, radius 0 in: Invalid floating point operation"},
            {{"--feed", "0.5", "--radius", "0.2", "--ra"},
             "a feed of 0.5 mm/rev is above twice the radius 0.2 mm: the nose radius alone no longer forms the "
             "profile, so it has no Ra or exact arc height"},

@@ -62,8 +62,7 @@ TEST(CalcFormulas, ExactArcHeightKeepsItsDigitsForSmallFeeds) {
   }
   // Where it is small, the plain formula loses its digits; the series h + F⁴ / (128 Re³) keeps them.
   const long double feed = 0.001L, radius = 99.99L;
-  const long double series =
-      (feed * feed / (8 * radius) + std::pow(feed, 4) / (128 * std::pow(radius, 3))) * kUm;
+  const long double series = (feed * feed / (8 * radius) + std::pow(feed, 4) / (128 * std::pow(radius, 3))) * kUm;
   EXPECT_NEAR(ExactArcHeight(feed, radius, kUm) / series, 1.0L, 1e-17L);
   EXPECT_EQ(Shown(ExactArcHeight(feed, radius, kUm)), "1.25012501250906E-6");
 }
@@ -118,14 +117,12 @@ TEST(CalcFormulas, RaiseTheMainWindowsErrors) {
   auto ra = [](long double f, long double r) { return MeanRoughness(f, r, kUm); };
   auto arc = [](long double f, long double r) { return ExactArcHeight(f, r, kUm); };
   auto feedRt = [](long double h, long double r) { return FeedForPeakToValley(h, r, kUm); };
-  for (Case c : {Case{rt, 0.07L, 0, "Floating point division by zero"},
-                 Case{rt, 0, 0, "Invalid floating point operation"},
-                 Case{rt, 1e4000L, 1e-4000L, "Floating point overflow"},
-                 Case{ra, 0.07L, 0, "Floating point division by zero"},
-                 Case{ra, 0, 0, "Invalid floating point operation"},
-                 Case{arc, 0, 0, "Invalid floating point operation"},
-                 Case{arc, 1e4932L, 1e4932L, "Floating point overflow"},
-                 Case{feedRt, 1e4000L, 1e4000L, "Floating point overflow"}}) {
+  for (Case c :
+       {Case{rt, 0.07L, 0, "Floating point division by zero"}, Case{rt, 0, 0, "Invalid floating point operation"},
+        Case{rt, 1e4000L, 1e-4000L, "Floating point overflow"}, Case{ra, 0.07L, 0, "Floating point division by zero"},
+        Case{ra, 0, 0, "Invalid floating point operation"}, Case{arc, 0, 0, "Invalid floating point operation"},
+        Case{arc, 1e4932L, 1e4932L, "Floating point overflow"},
+        Case{feedRt, 1e4000L, 1e4000L, "Floating point overflow"}}) {
     try {
       c.formula(c.feed, c.radius);
       ADD_FAILURE() << c.message;

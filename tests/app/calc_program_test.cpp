@@ -90,8 +90,9 @@ TEST(CalcProgram, RunsWithoutADisplayAndKeepsItsStreamsApart) {
   f = RunProgram({"calc", "--feed", "0.07x", "--radius", "0.2"});
   EXPECT_EQ(f.status, 2);
   EXPECT_EQ(f.out, "");
-  EXPECT_EQ(f.err, "tornavel calc: --feed: '0.07x' is not a valid floating point value.\n"
-                   "Try 'tornavel calc --help' for its usage.\n");
+  EXPECT_EQ(f.err,
+            "tornavel calc: --feed: '0.07x' is not a valid floating point value.\n"
+            "Try 'tornavel calc --help' for its usage.\n");
 
   f = RunProgram({"calc", "--feed", "0.07", "--radius", "0"});
   EXPECT_EQ(f.status, 1);

@@ -3,13 +3,13 @@
 
 #include "app/calculation.h"
 #include "app/start_up.h"
-#include "program_fixture.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/backend/headless/ui_driver.h"
 #include "platform/edit.h"
 #include "platform/message_box.h"
 #include "platform/scroll_bar.h"
 #include "platform/system.h"
+#include "program_fixture.h"
 #include "widget/stdctrls.h"
 #include "widget/sysutils.h"
 
@@ -17,7 +17,12 @@ namespace app {
 namespace {
 
 TEST(Calculation, GivesTheRoughnessInMicrometres) {
-  struct Case { const char* feed; const char* radius; const char* separator; const char* shown; };
+  struct Case {
+    const char* feed;
+    const char* radius;
+    const char* separator;
+    const char* shown;
+  };
   for (Case c : {Case{"0.070", "0.20", ".", "3.0625 \u00B5m"}, Case{"0.100", "0.40", ".", "3.125 \u00B5m"},
                  Case{"0.200", "0.40", ".", "12.5 \u00B5m"}, Case{"0.050", "0.80", ".", "0.390625 \u00B5m"},
                  Case{"0.000", "0.40", ".", "0 \u00B5m"}, Case{"0.001", "99.99", ".", "1.25012501250125E-6 \u00B5m"},
@@ -54,7 +59,6 @@ class CalculatorTest : public ProgramTest {
     Click(Control("sButton1"));
     return seen;
   }
-
 };
 
 TEST_F(CalculatorTest, StartsWithTheDefaultsAndFocusOnCalculate) {
@@ -136,9 +140,13 @@ TEST_F(CalculatorTest, TheExplanationWindowIsModalCentredOnceAndKeepsItsPlace) {
     auto& close = Control("sButton1", &form2);
     pf::Point p = close.ClientToScreen({5, 5});
     pf::InputEvent e;
-    e.kind = pf::InputEvent::Kind::MouseMove; e.screen = p; pf::QueueInput(e);
-    e.kind = pf::InputEvent::Kind::MouseDown; pf::QueueInput(e);
-    e.kind = pf::InputEvent::Kind::MouseUp; pf::QueueInput(e);
+    e.kind = pf::InputEvent::Kind::MouseMove;
+    e.screen = p;
+    pf::QueueInput(e);
+    e.kind = pf::InputEvent::Kind::MouseDown;
+    pf::QueueInput(e);
+    e.kind = pf::InputEvent::Kind::MouseUp;
+    pf::QueueInput(e);
   });
   Click(Control("sButton2"));
   EXPECT_FALSE(form2.Showing());

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "app/start_up.h"
-#include "program_fixture.h"
 #include "numedit/adv_edit.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/backend/headless/ui_driver.h"
@@ -13,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "program_fixture.h"
 #include "widget/layout_reader.h"
 #include "widget/sysutils.h"
 

@@ -16,8 +16,8 @@ struct JsonValue {
   enum class Kind { Null, Boolean, Number, String, Array, Object } kind = Kind::Null;
   bool boolean = false;
   double number = 0;
-  std::string text;                         // a string's text, or a number's as written
-  std::vector<JsonValue> items;             // an array's
+  std::string text;                          // a string's text, or a number's as written
+  std::vector<JsonValue> items;              // an array's
   std::map<std::string, JsonValue> members;  // an object's
 
   const JsonValue& operator[](std::size_t i) const { return items.at(i); }
@@ -40,7 +40,8 @@ class JsonReader {
   explicit JsonReader(std::string_view text) : text_(text) {}
 
   void Blanks() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) {
       ++at_;
     }
   }

@@ -9,9 +9,9 @@
 #include "app/start_up.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/files.h"
+#include "skin/data/skin_package.h"
 #include "skin/manage/skin_data_load.h"
 #include "skin/manage/skin_manager.h"
-#include "skin/data/skin_package.h"
 #include "tests/skin/data/package_builder.h"
 #include "widget/strings.h"
 

@@ -13,8 +13,8 @@
 #include "app/start_up.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "skin/data/options_text.h"
-#include "skin/manage/skin_manager.h"
 #include "skin/data/skin_package.h"
+#include "skin/manage/skin_manager.h"
 #include "widget/strings.h"
 
 namespace app {
@@ -133,24 +133,90 @@ TEST_F(StoredSkinTest, ThePackageHoldsTheOptionsAndThreeImagesInOrder) {
 }
 
 TEST_F(StoredSkinTest, TheOptionsHaveTheSeventyOneSectionsInTheirOrder) {
-  const std::vector<std::string> expected = {
-      "GLOBALINFO", "FORMTITLE", "DIVIDER", "HINT", "GROUPBOX", "SCROLLBAR1H", "SCROLLBAR1V", "SCROLLBAR2H",
-      "SCROLLBAR2V", "EXTRALINE", "STATUSBAR", "DIVIDERV", "SCROLLBTNLEFT", "SCROLLBTNTOP", "SCROLLBTNRIGHT", "GRIPH",
-      "COMBOBOX", "SCROLLSLIDERH", "COLHEADER", "MAINMENU", "ALPHAEDIT", "ALPHACOMBOBOX", "SCROLLSLIDERV", "TABTOP",
-      "BARTITLE", "BUTTON_HUGE", "CHECKBOX", "RADIOBUTTON", "SPEEDBUTTON_SMALL", "SPLITTER", "TOOLBUTTON",
-      "UPDOWNBTN", "WEBBUTTON", "TOOLBAR", "PAGECONTROL", "GAUGE", "PROGRESSH", "MENUITEM", "MENULINE", "DRAGBAR",
-      "BARPANEL", "PROGRESSV", "SELECTION", "TRACKBAR", "PANEL", "PAGECONTROLBOTTOM", "PAGECONTROLLEFT",
-      "PAGECONTROLRIGHT", "TABLEFT", "TABBOTTOM", "TABRIGHT", "BAR", "PANEL_LOW", "MDIAREA", "MENUBTN", "RIBBONTAB",
-      "TB_TAB", "TB_MENUBTN", "TB_BTN", "SCROLLBTNBOTTOM", "DIALOG", "SPEEDBUTTON", "BUTTON", "BUTTON_BIG", "EDIT",
-      "SLIDER_OFF", "THUMB_ON", "THUMB_OFF", "SLIDER_ON", "FORM", "RIBBONPAGE"};
+  const std::vector<std::string> expected = {"GLOBALINFO",
+                                             "FORMTITLE",
+                                             "DIVIDER",
+                                             "HINT",
+                                             "GROUPBOX",
+                                             "SCROLLBAR1H",
+                                             "SCROLLBAR1V",
+                                             "SCROLLBAR2H",
+                                             "SCROLLBAR2V",
+                                             "EXTRALINE",
+                                             "STATUSBAR",
+                                             "DIVIDERV",
+                                             "SCROLLBTNLEFT",
+                                             "SCROLLBTNTOP",
+                                             "SCROLLBTNRIGHT",
+                                             "GRIPH",
+                                             "COMBOBOX",
+                                             "SCROLLSLIDERH",
+                                             "COLHEADER",
+                                             "MAINMENU",
+                                             "ALPHAEDIT",
+                                             "ALPHACOMBOBOX",
+                                             "SCROLLSLIDERV",
+                                             "TABTOP",
+                                             "BARTITLE",
+                                             "BUTTON_HUGE",
+                                             "CHECKBOX",
+                                             "RADIOBUTTON",
+                                             "SPEEDBUTTON_SMALL",
+                                             "SPLITTER",
+                                             "TOOLBUTTON",
+                                             "UPDOWNBTN",
+                                             "WEBBUTTON",
+                                             "TOOLBAR",
+                                             "PAGECONTROL",
+                                             "GAUGE",
+                                             "PROGRESSH",
+                                             "MENUITEM",
+                                             "MENULINE",
+                                             "DRAGBAR",
+                                             "BARPANEL",
+                                             "PROGRESSV",
+                                             "SELECTION",
+                                             "TRACKBAR",
+                                             "PANEL",
+                                             "PAGECONTROLBOTTOM",
+                                             "PAGECONTROLLEFT",
+                                             "PAGECONTROLRIGHT",
+                                             "TABLEFT",
+                                             "TABBOTTOM",
+                                             "TABRIGHT",
+                                             "BAR",
+                                             "PANEL_LOW",
+                                             "MDIAREA",
+                                             "MENUBTN",
+                                             "RIBBONTAB",
+                                             "TB_TAB",
+                                             "TB_MENUBTN",
+                                             "TB_BTN",
+                                             "SCROLLBTNBOTTOM",
+                                             "DIALOG",
+                                             "SPEEDBUTTON",
+                                             "BUTTON",
+                                             "BUTTON_BIG",
+                                             "EDIT",
+                                             "SLIDER_OFF",
+                                             "THUMB_ON",
+                                             "THUMB_OFF",
+                                             "SLIDER_ON",
+                                             "FORM",
+                                             "RIBBONPAGE"};
   EXPECT_EQ(options_.ReadSections(), expected);  // "TRANSPARENT" is not among them
 }
 
 TEST_F(StoredSkinTest, TheValuesThePartsQuoteAreThere) {
-  const std::pair<const char*, const char*> global[] = {
-      {"VERSION", "8.00"},   {"TITLEHEIGHT", "26"}, {"BORDERWIDTH", "4"},  {"FORMOFFSET", "9"},
-      {"BORDERMODE", "0"},   {"ALIGNOFFSET", "4"},  {"MASTERBITMAP", "MASTER.BMP"},
-      {"EXBORDER", "!XB.PNG!2!0!3!0026!0026!0026!0026!1"}, {"BICLOSEALONE", "N/A"}};
+  const std::pair<const char*, const char*> global[] = {{"VERSION", "8.00"},
+                                                        {"TITLEHEIGHT", "26"},
+                                                        {"BORDERWIDTH", "4"},
+                                                        {"FORMOFFSET", "9"},
+                                                        {"BORDERMODE", "0"},
+                                                        {"ALIGNOFFSET", "4"},
+                                                        {"MASTERBITMAP", "MASTER.BMP"},
+                                                        {"EXBORDER", "!XB.PNG!2!0!3!0026!0026!0026!0026!1"},
+                                                        {"BICLOSEALONE", "N/A"}};
   for (const auto& [key, value] : global) EXPECT_EQ(Value("GLOBALINFO", key), value) << key;
   // The shadow of extended borders: the border mask's width less the content offset.
   EXPECT_EQ(26 - options_.ReadInteger("GLOBALINFO", "FORMOFFSET", 0), 17);

@@ -88,8 +88,8 @@ int Compare(const char* expectedPath, int left, int top, const char* actualPath)
   XCloseDisplay(display);
   if (actualPath) pf::SavePng(*actual, actualPath, false);
   if (differing) {
-    std::printf("%ld of %d pixels differ; the first at %d,%d: expected #%06X, shown #%06X\n", differing,
-                width * height, firstX, firstY, firstExpected, firstActual);
+    std::printf("%ld of %d pixels differ; the first at %d,%d: expected #%06X, shown #%06X\n", differing, width * height,
+                firstX, firstY, firstExpected, firstActual);
     return 1;
   }
   std::printf("all %d pixels match\n", width * height);
@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
     return OwnClipboard(hang, argc >= 4 ? std::atoi(argv[3]) : 0);
   }
   if (command == "property" && argc == 4) return Property(std::strtoul(argv[2], nullptr, 0), argv[3]);
-  std::fprintf(stderr, "usage: x_screen ping | compare EXPECTED.png X Y [ACTUAL.png] | own-clipboard exit|hang SECONDS"
-                       " | property WINDOW NAME\n");
+  std::fprintf(stderr,
+               "usage: x_screen ping | compare EXPECTED.png X Y [ACTUAL.png] | own-clipboard exit|hang SECONDS"
+               " | property WINDOW NAME\n");
   return 2;
 }

@@ -72,8 +72,14 @@ class AdvEditTest : public ::testing::Test {
 };
 
 TEST_F(AdvEditTest, TypedCharactersFollowTheFloatSteps) {
-  struct Case { const char* name; const char* text; int selStart, selEnd; const char* typed; const char* result;
-                int caretStart, caretEnd; };
+  struct Case {
+    const char* name;
+    const char* text;
+    int selStart, selEnd;
+    const char* typed;
+    const char* result;
+    int caretStart, caretEnd;
+  };
   for (Case c : {
            Case{"second separator jumps behind the first", "0.070", 5, 5, ".", "0.070", 2, 2},
            Case{"separator over a selection holding one", "0.070", 0, 5, ".", ".", 1, 1},
@@ -143,15 +149,24 @@ TEST_F(AdvEditTest, EnterReachesTheKeyPressEventButNothingElse) {
   EXPECT_EQ(Shown(), "1.000");
   EXPECT_EQ(clicks, 0);
   // The key-press event may still turn a character into another one, which is then filtered.
-  edit_->OnKeyPress = [](wg::TComponent*, char32_t& key) { if (key == U'x') key = U'7'; else if (key == U'1') key = U'q'; };
+  edit_->OnKeyPress = [](wg::TComponent*, char32_t& key) {
+    if (key == U'x') key = U'7';
+    else if (key == U'1') key = U'q';
+  };
   Prepare("", 0, 0);
   driver_->Type("x1");
   EXPECT_EQ(Shown(), "7");
 }
 
 TEST_F(AdvEditTest, PastesAreScreenedAndFormatted) {
-  struct Case { const char* name; const char* clip; const char* text; int selStart, selEnd; const char* result;
-                int afterStart, afterEnd; };
+  struct Case {
+    const char* name;
+    const char* clip;
+    const char* text;
+    int selStart, selEnd;
+    const char* result;
+    int afterStart, afterEnd;
+  };
   for (Case c : {
            Case{"rounded to the decimals", "1.2345", "0.070", 0, 5, "1.235", 0, 5},
            Case{"inserted at the caret", "12", "0.070", 0, 0, "120.070", 2, 2},
@@ -206,7 +221,10 @@ TEST_F(AdvEditTest, ShiftInsertPastesTheSameWayAndLimitsStopAPasteWhole) {
 }
 
 TEST_F(AdvEditTest, LeavingTheFieldWritesItsValueWithItsDecimalsAndKeepsModified) {
-  struct Case { const char* text; const char* left; };
+  struct Case {
+    const char* text;
+    const char* left;
+  };
   for (Case c : {Case{"12.", "12.000"}, Case{"", "0.000"}, Case{".5", "0.500"}, Case{"0.0705", "0.071"},
                  Case{"-", "0.000"}, Case{"1,234", "1234.000"}}) {
     Prepare(c.text, 0, 0);
@@ -227,7 +245,12 @@ TEST_F(AdvEditTest, LeavingTheFieldWritesItsValueWithItsDecimalsAndKeepsModified
 }
 
 TEST_F(AdvEditTest, TextAndFloatValueAssignments) {
-  struct Case { const char* assigned; int precision; bool allowNull; const char* shown; };
+  struct Case {
+    const char* assigned;
+    int precision;
+    bool allowNull;
+    const char* shown;
+  };
   for (Case c : {Case{"2", 3, false, "2.000"}, Case{"", 3, false, "0.000"}, Case{"", 3, true, ""},
                  Case{"abc", 2, false, "0.00"}, Case{"", 0, false, "0"}, Case{"1.23456", 0, false, "1.23456"},
                  Case{"1,234.5", 1, false, "1234.5"}, Case{"7\r\n8", 0, false, "7"}}) {

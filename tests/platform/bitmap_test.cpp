@@ -17,7 +17,8 @@ namespace {
 std::unique_ptr<Bitmap> Pattern(int width, int height, bool topDown) {
   std::unique_ptr<Bitmap> b = Bitmap::Create(width, height, topDown);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) b->SetPixel(x, y, 0x10203040u * static_cast<std::uint32_t>(x + 1) + 0x01000001u * y + 0x00070000u * x);
+    for (int x = 0; x < width; ++x)
+      b->SetPixel(x, y, 0x10203040u * static_cast<std::uint32_t>(x + 1) + 0x01000001u * y + 0x00070000u * x);
   }
   return b;
 }

@@ -73,7 +73,7 @@ TEST_F(ButtonTest, SpaceEnterAndBmClickClickTheFocusedButton) {
   SetFocus(button_);
   driver_->KeyDown(VK_SPACE);
   EXPECT_TRUE(Pushed());
-  EXPECT_EQ(Clicks(), 0);  // nothing until Space comes up
+  EXPECT_EQ(Clicks(), 0);      // nothing until Space comes up
   driver_->KeyDown(VK_SPACE);  // auto-repeat
   driver_->KeyUp(VK_SPACE);
   EXPECT_FALSE(Pushed());
@@ -86,7 +86,8 @@ TEST_F(ButtonTest, SpaceEnterAndBmClickClickTheFocusedButton) {
   EXPECT_EQ(Clicks(), 3);
 
   // Space pressed, then the focus moves away: the press is cancelled.
-  const Hwnd other = CreateWindowEx(0, "Button", "Other", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 200, 50, 80, 30, parent_, 8);
+  const Hwnd other = CreateWindowEx(0, "Button", "Other", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 200, 50, 80, 30, parent_,
+                                    8);
   driver_->KeyDown(VK_SPACE);
   SetFocus(other);
   EXPECT_FALSE(Pushed());
@@ -228,7 +229,12 @@ TEST_F(ButtonTest, AnOwnerDrawnButtonAsksItsParentToDrawWithTheRightState) {
       {"focus", [&] { SetFocus(button_); }, ODA_FOCUS, ODS_FOCUS},
       {"press", [&] { driver_->Press(Centre()); }, ODA_SELECT, ODS_FOCUS | ODS_SELECTED},
       {"release", [&] { driver_->Release(Centre()); }, ODA_SELECT, ODS_FOCUS},
-      {"disable", [&] { EnableWindow(button_, false); driver_->Settle(); }, ODA_DRAWENTIRE, ODS_DISABLED},
+      {"disable",
+       [&] {
+         EnableWindow(button_, false);
+         driver_->Settle();
+       },
+       ODA_DRAWENTIRE, ODS_DISABLED},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);

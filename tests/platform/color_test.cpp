@@ -15,16 +15,14 @@ TEST_F(SysColors, ResolveTurnsSystemColourValuesIntoTheirRgbAndKeepsEverythingEl
     Color in;
     Color out;
   };
-  for (const Case& c : {Case{0xFF00000F, Rgb(212, 208, 200)},  // button face, as skins store it
-                        Case{SysColorValue(COLOR_WINDOW), Rgb(255, 255, 255)},
-                        Case{SysColorValue(COLOR_HIGHLIGHT), Rgb(10, 36, 106)},
-                        Case{SysColorValue(COLOR_3DDKSHADOW), Rgb(64, 64, 64)},
-                        Case{SysColorValue(COLOR_INFOBK), Rgb(255, 255, 225)},
-                        Case{0xFF000019, 0},  // 25 names no colour
-                        Case{0xFF0000FF, 0},
-                        Case{Rgb(1, 2, 3), Rgb(1, 2, 3)},
-                        Case{CLR_NONE, CLR_NONE},  // still recognisable as "no colour" after resolving
-                        Case{CLR_KEY, CLR_KEY}}) {
+  for (const Case& c :
+       {Case{0xFF00000F, Rgb(212, 208, 200)},  // button face, as skins store it
+        Case{SysColorValue(COLOR_WINDOW), Rgb(255, 255, 255)}, Case{SysColorValue(COLOR_HIGHLIGHT), Rgb(10, 36, 106)},
+        Case{SysColorValue(COLOR_3DDKSHADOW), Rgb(64, 64, 64)}, Case{SysColorValue(COLOR_INFOBK), Rgb(255, 255, 225)},
+        Case{0xFF000019, 0},  // 25 names no colour
+        Case{0xFF0000FF, 0}, Case{Rgb(1, 2, 3), Rgb(1, 2, 3)},
+        Case{CLR_NONE, CLR_NONE},  // still recognisable as "no colour" after resolving
+        Case{CLR_KEY, CLR_KEY}}) {
     EXPECT_EQ(ResolveColor(c.in), c.out) << std::hex << c.in;
   }
   EXPECT_EQ(GetSysColor(-1), 0u);

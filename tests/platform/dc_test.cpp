@@ -18,7 +18,9 @@ std::unique_ptr<Bitmap> Filled(int width, int height, std::uint32_t pixel, bool 
 }
 
 // Every pixel tells where it came from, with a non-zero alpha so that copies of alpha show.
-std::uint32_t Numbered(int x, int y) { return 0xA0000000u | static_cast<std::uint32_t>(y) << 8 | static_cast<std::uint32_t>(x); }
+std::uint32_t Numbered(int x, int y) {
+  return 0xA0000000u | static_cast<std::uint32_t>(y) << 8 | static_cast<std::uint32_t>(x);
+}
 std::unique_ptr<Bitmap> NumberedBitmap(int width, int height, bool topDown = true) {
   std::unique_ptr<Bitmap> b = Bitmap::Create(width, height, topDown);
   for (int y = 0; y < height; ++y) {
@@ -30,15 +32,16 @@ std::unique_ptr<Bitmap> NumberedBitmap(int width, int height, bool topDown = tru
 void ExpectPixels(const Bitmap& b, const std::function<std::uint32_t(int x, int y)>& expected) {
   for (int y = 0; y < b.Height(); ++y) {
     for (int x = 0; x < b.Width(); ++x) {
-      ASSERT_EQ(b.Pixel(x, y), expected(x, y)) << "at " << x << "," << y << std::hex << " got " << b.Pixel(x, y)
-                                               << " wanted " << expected(x, y);
+      ASSERT_EQ(b.Pixel(x, y), expected(x, y))
+          << "at " << x << "," << y << std::hex << " got " << b.Pixel(x, y) << " wanted " << expected(x, y);
     }
   }
 }
 
 // Pixels drawn as a picture: one letter a pixel, looked up in the legend.
 void ExpectGrid(const Bitmap& b, const std::vector<std::string>& rows, const std::map<char, std::uint32_t>& legend) {
-  ExpectPixels(b, [&](int x, int y) { return legend.at(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]); });
+  ExpectPixels(b,
+               [&](int x, int y) { return legend.at(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]); });
 }
 
 // The pixel a solid drawing of a colour writes: RGB in pixel order, alpha 0.
@@ -70,13 +73,14 @@ TEST(Dc, CopiesAreClippedBySystemClipUserClipAndTarget) {
     std::unique_ptr<Bitmap> source = NumberedBitmap(10, 10, !topDown);
     Dc src(source.get());
     Dc dc(target.get());
-    dc.SetSurfaceOffset({2, 3});                // the window lies at (2, 3) on its backing bitmap
-    dc.SetSystemClip(Region({0, 0, 6, 10}));    // and only target columns 0..5 of it are visible
-    const Region user({0, 0, 3, 3});            // device coordinates: target (2, 3) .. (5, 6)
+    dc.SetSurfaceOffset({2, 3});              // the window lies at (2, 3) on its backing bitmap
+    dc.SetSystemClip(Region({0, 0, 6, 10}));  // and only target columns 0..5 of it are visible
+    const Region user({0, 0, 3, 3});          // device coordinates: target (2, 3) .. (5, 6)
     EXPECT_EQ(dc.SelectClipRgn(&user), SIMPLEREGION);
-    dc.SetViewportOrg({1, 1});                  // logical (0, 0) is target (3, 4)
+    dc.SetViewportOrg({1, 1});  // logical (0, 0) is target (3, 4)
     ASSERT_TRUE(dc.BitBlt(0, 0, 10, 10, src, 0, 0, SRCCOPY));
-    ExpectPixels(*target, [](int x, int y) { return x >= 3 && x < 5 && y >= 4 && y < 6 ? Numbered(x - 3, y - 4) : 0u; });
+    ExpectPixels(*target,
+                 [](int x, int y) { return x >= 3 && x < 5 && y >= 4 && y < 6 ? Numbered(x - 3, y - 4) : 0u; });
   }
 }
 
@@ -163,7 +167,7 @@ TEST(Dc, RasterOperations) {
 TEST(Dc, NearestStretchScalesAndMirrors) {
   struct Case {
     const char* name;
-    int x, w, sx, sw;  // the horizontal axis; rows are always 2 -> 4
+    int x, w, sx, sw;                // the horizontal axis; rows are always 2 -> 4
     std::function<int(int)> column;  // source column for target column 0..3
   };
   for (const Case& c : {Case{"grow", 0, 4, 0, 2, [](int x) { return x / 2; }},
@@ -209,22 +213,23 @@ TEST(Dc, HalftoneStretchAveragesTheSourceAreaOfEachTargetPixel) {
 }
 
 TEST(Dc, DrawEdgeDrawsTheClassicFramesInSystemColours) {
-  const std::map<char, std::uint32_t> legend = {
-      {'L', Px(Rgb(212, 208, 200))}, {'D', Px(Rgb(64, 64, 64))}, {'H', Px(Rgb(255, 255, 255))},
-      {'S', Px(Rgb(128, 128, 128))}, {'F', Px(Rgb(212, 208, 200))}, {'.', 0xFF000000u}};
+  const std::map<char, std::uint32_t> legend = {{'L', Px(Rgb(212, 208, 200))}, {'D', Px(Rgb(64, 64, 64))},
+                                                {'H', Px(Rgb(255, 255, 255))}, {'S', Px(Rgb(128, 128, 128))},
+                                                {'F', Px(Rgb(212, 208, 200))}, {'.', 0xFF000000u}};
   struct Case {
     const char* name;
     unsigned edge, flags;
     std::vector<std::string> picture;
   };
-  for (const Case& c : {Case{"raised", EDGE_RAISED, BF_RECT, {"LLLLD", "LHHSD", "LH.SD", "LSSSD", "DDDDD"}},
-                        Case{"sunken", EDGE_SUNKEN, BF_RECT, {"SSSSH", "SDDLH", "SD.LH", "SLLLH", "HHHHH"}},
-                        Case{"etched", EDGE_ETCHED, BF_RECT, {"SSSSH", "SHHSH", "SH.SH", "SSSSH", "HHHHH"}},
-                        Case{"bump", EDGE_BUMP, BF_RECT, {"LLLLD", "LDDLD", "LD.LD", "LLLLD", "DDDDD"}},
-                        Case{"one layer lies on the edge", BDR_SUNKENINNER, BF_RECT, {"DDDDL", "D...L", "D...L", "D...L", "LLLLL"}},
-                        Case{"top and left only", EDGE_RAISED, BF_LEFT | BF_TOP, {"LLLLL", "LHHHH", "LH...", "LH...", "LH..."}},
-                        Case{"middle", EDGE_SUNKEN, BF_RECT | BF_MIDDLE, {"SSSSH", "SDDLH", "SDFLH", "SLLLH", "HHHHH"}},
-                        Case{"flat", EDGE_RAISED, BF_RECT | BF_FLAT, {"SSSSS", "SFFFS", "SF.FS", "SFFFS", "SSSSS"}}}) {
+  for (const Case& c :
+       {Case{"raised", EDGE_RAISED, BF_RECT, {"LLLLD", "LHHSD", "LH.SD", "LSSSD", "DDDDD"}},
+        Case{"sunken", EDGE_SUNKEN, BF_RECT, {"SSSSH", "SDDLH", "SD.LH", "SLLLH", "HHHHH"}},
+        Case{"etched", EDGE_ETCHED, BF_RECT, {"SSSSH", "SHHSH", "SH.SH", "SSSSH", "HHHHH"}},
+        Case{"bump", EDGE_BUMP, BF_RECT, {"LLLLD", "LDDLD", "LD.LD", "LLLLD", "DDDDD"}},
+        Case{"one layer lies on the edge", BDR_SUNKENINNER, BF_RECT, {"DDDDL", "D...L", "D...L", "D...L", "LLLLL"}},
+        Case{"top and left only", EDGE_RAISED, BF_LEFT | BF_TOP, {"LLLLL", "LHHHH", "LH...", "LH...", "LH..."}},
+        Case{"middle", EDGE_SUNKEN, BF_RECT | BF_MIDDLE, {"SSSSH", "SDDLH", "SDFLH", "SLLLH", "HHHHH"}},
+        Case{"flat", EDGE_RAISED, BF_RECT | BF_FLAT, {"SSSSS", "SFFFS", "SF.FS", "SFFFS", "SSSSS"}}}) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<Bitmap> b = Filled(5, 5, 0xFF000000);
     Dc dc(b.get());
@@ -276,7 +281,8 @@ TEST(Dc, FocusRectangleInvertsEveryOtherFramePixelOnceAndTwiceRestores) {
     // The dots follow the window's own coordinates, not the backing bitmap's.
     auto isDot = [&](int x, int y) { return ((x - c.surfaceOffset.x + y - c.surfaceOffset.y) & 1) == 0; };
     dc.DrawFocusRect(c.rect);
-    ExpectPixels(*b, [&](int x, int y) { return onFrame(x, y) && isDot(x, y) ? Numbered(x, y) ^ 0x00FFFFFFu : Numbered(x, y); });
+    ExpectPixels(
+        *b, [&](int x, int y) { return onFrame(x, y) && isDot(x, y) ? Numbered(x, y) ^ 0x00FFFFFFu : Numbered(x, y); });
     dc.DrawFocusRect(c.rect);
     ExpectPixels(*b, Numbered);
     dc.DrawFocusDots(c.rect, Rgb(9, 8, 7));
@@ -307,8 +313,10 @@ TEST(Dc, TriangleGradientsFillExactlyTheirPixelsWithExactCorners) {
   // triangles between them cover the rectangle without a gap.
   std::unique_ptr<Bitmap> g = Filled(11, 11, 0x12345678);
   Dc gdc(g.get());
-  const TriVertex corners[] = {{1, 1, 0, 0, 0, 0xFF00},          {5, 5, 0xAB00, 0xCD00, 0xEF00, 0xFF00},
-                               {10, 1, 0xFF00, 0, 0, 0xFF00},    {10, 10, 0, 0xFF00, 0, 0xFF00},
+  const TriVertex corners[] = {{1, 1, 0, 0, 0, 0xFF00},
+                               {5, 5, 0xAB00, 0xCD00, 0xEF00, 0xFF00},
+                               {10, 1, 0xFF00, 0, 0, 0xFF00},
+                               {10, 10, 0, 0xFF00, 0, 0xFF00},
                                {1, 10, 0, 0, 0xFF00, 0xFF00}};
   const Triangle four[] = {{0, 1, 2}, {1, 2, 3}, {0, 1, 4}, {4, 1, 3}};
   ASSERT_TRUE(gdc.GradientFillTriangles(corners, 5, four, 4));
@@ -441,17 +449,54 @@ TEST(Dc, LinesLeaveOutTheirEndPointAndDotsAlternate) {
     std::vector<std::string> picture;
   };
   for (const Case& c : {
-           Case{"corner", PS_SOLID, 1, OPAQUE, {{1, 1}, {5, 1}, {5, 4}}, {"......", ".PPPPP", ".....P", ".....P", "......"}},
-           Case{"shallow slope rounds to the nearest row", PS_SOLID, 1, OPAQUE, {{0, 0}, {6, 2}},
+           Case{"corner",
+                PS_SOLID,
+                1,
+                OPAQUE,
+                {{1, 1}, {5, 1}, {5, 4}},
+                {"......", ".PPPPP", ".....P", ".....P", "......"}},
+           Case{"shallow slope rounds to the nearest row",
+                PS_SOLID,
+                1,
+                OPAQUE,
+                {{0, 0}, {6, 2}},
                 {"PP....", "..PPP.", ".....P", "......", "......"}},
-           Case{"dots, transparent gaps", PS_DOT, 1, TRANSPARENT, {{0, 2}, {6, 2}}, {"......", "......", "P.P.P.", "......", "......"}},
-           Case{"dots, opaque gaps", PS_DOT, 1, OPAQUE, {{0, 2}, {6, 2}}, {"......", "......", "PBPBPB", "......", "......"}},
-           Case{"the dots carry on round a corner", PS_DOT, 1, TRANSPARENT, {{0, 0}, {3, 0}, {3, 4}},
+           Case{"dots, transparent gaps",
+                PS_DOT,
+                1,
+                TRANSPARENT,
+                {{0, 2}, {6, 2}},
+                {"......", "......", "P.P.P.", "......", "......"}},
+           Case{"dots, opaque gaps",
+                PS_DOT,
+                1,
+                OPAQUE,
+                {{0, 2}, {6, 2}},
+                {"......", "......", "PBPBPB", "......", "......"}},
+           Case{"the dots carry on round a corner",
+                PS_DOT,
+                1,
+                TRANSPARENT,
+                {{0, 0}, {3, 0}, {3, 4}},
                 {"P.P...", "...P..", "......", "...P..", "......"}},
-           Case{"wide pens draw a square", PS_SOLID, 3, OPAQUE, {{2, 2}, {4, 2}}, {"......", ".PPPP.", ".PPPP.", ".PPPP.", "......"}},
-           Case{"endless lines draw their visible part", PS_SOLID, 1, OPAQUE, {{INT_MIN, 3}, {INT_MAX, 3}, {INT_MAX, INT_MIN}},
+           Case{"wide pens draw a square",
+                PS_SOLID,
+                3,
+                OPAQUE,
+                {{2, 2}, {4, 2}},
+                {"......", ".PPPP.", ".PPPP.", ".PPPP.", "......"}},
+           Case{"endless lines draw their visible part",
+                PS_SOLID,
+                1,
+                OPAQUE,
+                {{INT_MIN, 3}, {INT_MAX, 3}, {INT_MAX, INT_MIN}},
                 {"......", "......", "......", "PPPPPP", "......"}},
-           Case{"a null pen draws nothing", PS_NULL, 1, OPAQUE, {{0, 0}, {5, 0}}, {"......", "......", "......", "......", "......"}},
+           Case{"a null pen draws nothing",
+                PS_NULL,
+                1,
+                OPAQUE,
+                {{0, 0}, {5, 0}},
+                {"......", "......", "......", "......", "......"}},
        }) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<Bitmap> b = Filled(6, 5, 0xFF000000);
@@ -530,8 +575,10 @@ TEST(Dc, ExtremeArgumentsDrawTheirVisiblePartAndNeverOverflow) {
   dc.LineTo(INT_MAX, 0);
   ExpectPixels(*b, [](int, int) { return 0x00030000u; });
 
-  const TriVertex far[] = {{INT_MIN, INT_MIN, 0x0500, 0, 0, 0}, {INT_MAX, INT_MIN, 0x0500, 0, 0, 0},
-                           {INT_MAX, INT_MAX, 0x0500, 0, 0, 0}, {INT_MIN, INT_MAX, 0x0500, 0, 0, 0}};
+  const TriVertex far[] = {{INT_MIN, INT_MIN, 0x0500, 0, 0, 0},
+                           {INT_MAX, INT_MIN, 0x0500, 0, 0, 0},
+                           {INT_MAX, INT_MAX, 0x0500, 0, 0, 0},
+                           {INT_MIN, INT_MAX, 0x0500, 0, 0, 0}};
   const Triangle halves[] = {{0, 1, 2}, {0, 2, 3}};
   EXPECT_TRUE(dc.GradientFillTriangles(far, 4, halves, 2));
   ExpectPixels(*b, [](int, int) { return 0x00050000u; });

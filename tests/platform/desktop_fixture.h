@@ -19,7 +19,8 @@ struct MessageLog {
   void Add(Hwnd h, Message m) { entries.emplace_back(h, m); }
   std::vector<Message> For(Hwnd h) const {
     std::vector<Message> out;
-    for (auto& [w, m] : entries) if (w == h) out.push_back(m);
+    for (auto& [w, m] : entries)
+      if (w == h) out.push_back(m);
     return out;
   }
   int Count(Hwnd h, Message m) const {

@@ -17,9 +17,7 @@ namespace {
 
 constexpr std::uintptr_t kId = 7;
 
-std::uint32_t Shown(Color c) {
-  return (static_cast<std::uint32_t>(RedOf(c)) << 16) | (GreenOf(c) << 8) | BlueOf(c);
-}
+std::uint32_t Shown(Color c) { return (static_cast<std::uint32_t>(RedOf(c)) << 16) | (GreenOf(c) << 8) | BlueOf(c); }
 
 // Text input queued without handling it, so that a menu's own loop reads it.
 void QueueText(const std::string& text) {
@@ -214,7 +212,8 @@ TEST_F(EditTest, SetSelAndGetSelFollowTheConventions) {
 TEST_F(EditTest, TheMousePlacesTheCaretDragsASelectionAndDoubleClickTakesAWord) {
   const Hwnd e = MakeEdit(0, {10, 10, 260, 31}, "alpha beta gamma");
   for (int i : {0, 6, 11, 16}) {
-    EXPECT_EQ(LoWord(static_cast<std::uintptr_t>(SendMessage(e, EM_CHARFROMPOS, 0, PointToLParam(CharPoint(e, i))))), i);
+    EXPECT_EQ(LoWord(static_cast<std::uintptr_t>(SendMessage(e, EM_CHARFROMPOS, 0, PointToLParam(CharPoint(e, i))))),
+              i);
   }
   driver_->Click(OnChar(e, 6));
   EXPECT_EQ(GetFocus(), e);
@@ -500,7 +499,7 @@ TEST_F(EditTest, ChangesNotifyTheParentAndUserEditsSetTheModificationFlag) {
   SendMessage(e, EM_SETMODIFY, 0);
   EXPECT_EQ(SendMessage(e, EM_GETMODIFY), 0);
   codes_.clear();
-  driver_->Key(VK_LEFT);  // moving the caret changes nothing
+  driver_->Key(VK_LEFT);     // moving the caret changes nothing
   SendMessage(e, WM_CLEAR);  // nor does clearing an empty selection
   EXPECT_TRUE(codes_.empty());
   EXPECT_EQ(SendMessage(e, EM_GETMODIFY), 0);
@@ -605,8 +604,8 @@ TEST_F(EditTest, ScrollInformationFollowsTheTextAndScrollMessagesFromOutsideAreO
   std::string text;
   for (int i = 1; i <= 27; ++i) text += (i > 1 ? "\r\n" : "") + std::string("line ") + std::to_string(i);
   const Hwnd e = MakeEdit(ES_MULTILINE | WS_VSCROLL, {10, 10, 260, 90}, text);
-  const int visible = GetClientRect(e).Height() / (CharPoint(e, static_cast<int>(SendMessage(e, EM_LINEINDEX, 1))).y -
-                                                   CharPoint(e, 0).y);
+  const int visible = GetClientRect(e).Height() /
+                      (CharPoint(e, static_cast<int>(SendMessage(e, EM_LINEINDEX, 1))).y - CharPoint(e, 0).y);
   ASSERT_GT(visible, 1);
   ScrollInfo si = VScroll(e);
   EXPECT_EQ(si.min, 0);
@@ -618,9 +617,15 @@ TEST_F(EditTest, ScrollInformationFollowsTheTextAndScrollMessagesFromOutsideAreO
   struct Case {
     int code, thumb, want;
   } const cases[] = {
-      {SB_LINEDOWN, 0, 1},           {SB_PAGEDOWN, 0, 1 + visible}, {SB_THUMBPOSITION, 20, std::min(20, bottom)},
-      {SB_TOP, 0, 0},                {SB_BOTTOM, 0, bottom},        {SB_LINEDOWN, 0, bottom},
-      {SB_LINEUP, 0, bottom - 1},    {SB_THUMBTRACK, 5, 5},         {SB_PAGEUP, 0, 0},
+      {SB_LINEDOWN, 0, 1},
+      {SB_PAGEDOWN, 0, 1 + visible},
+      {SB_THUMBPOSITION, 20, std::min(20, bottom)},
+      {SB_TOP, 0, 0},
+      {SB_BOTTOM, 0, bottom},
+      {SB_LINEDOWN, 0, bottom},
+      {SB_LINEUP, 0, bottom - 1},
+      {SB_THUMBTRACK, 5, 5},
+      {SB_PAGEUP, 0, 0},
       {SB_ENDSCROLL, 0, 0},
   };
   for (const Case& c : cases) {

@@ -21,7 +21,8 @@ class FilesTest : public ::testing::Test {
     setenv("XDG_DATA_HOME", root_.c_str(), 1);
   }
   void TearDown() override {
-    if (hadXdg_) setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (hadXdg_) setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(root_);
   }
   std::filesystem::path root_;

@@ -64,7 +64,10 @@ TEST_F(FrameTest, ThePlainFrameClosesFromItsCloseBoxAndFromAltF4) {
 
 TEST_F(FrameTest, DefaultHitCodesCoverTheFrame) {
   Hwnd w = TopLevel({100, 100, 400, 300}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-  struct Case { Point p; LResult hit; };
+  struct Case {
+    Point p;
+    LResult hit;
+  };
   for (Case c : {Case{{101, 150}, HTLEFT}, Case{{399, 150}, HTRIGHT}, Case{{250, 101}, HTTOP},
                  Case{{101, 101}, HTTOPLEFT}, Case{{399, 299}, HTBOTTOMRIGHT}, Case{{200, 112}, HTCAPTION},
                  Case{{250, 200}, HTCLIENT}, Case{{50, 50}, HTNOWHERE}}) {

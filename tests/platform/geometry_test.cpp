@@ -13,7 +13,9 @@ TEST(Geometry, IntersectAndUnionTreatEmptyAndInvertedRectsAsNothing) {
 }
 
 TEST(Geometry, MulDivRoundsHalfAwayFromZeroAndAnswersMinusOneForZeroDivisor) {
-  struct Case { int n, num, den, expected; };
+  struct Case {
+    int n, num, den, expected;
+  };
   for (Case c : {Case{10, 1, 4, 3}, Case{-10, 1, 4, -3}, Case{7, 3, 2, 11}, Case{5, 0, 3, 0}, Case{1, 1, 0, -1}}) {
     EXPECT_EQ(MulDiv(c.n, c.num, c.den), c.expected) << c.n << "*" << c.num << "/" << c.den;
   }

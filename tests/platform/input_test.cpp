@@ -75,7 +75,10 @@ TEST_F(InputTest, KeysBecomeCharactersWithControlCodes) {
   Hwnd field = Child(w, {10, 10, 100, 30}, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
   std::vector<WParam> chars;
   On(field, [&](Hwnd, Message m, WParam wp, LParam, LResult* r) {
-    if (m == WM_GETDLGCODE) { *r = DLGC_WANTALLKEYS; return true; }
+    if (m == WM_GETDLGCODE) {
+      *r = DLGC_WANTALLKEYS;
+      return true;
+    }
     if (m == WM_CHAR) chars.push_back(wp);
     return false;
   });

@@ -137,7 +137,10 @@ TEST_F(MenuTest, AClickOutsideDismissesAndAChoiceIsPostedWithoutReturnCmd) {
     if (m == WM_COMMAND || m == WM_SYSCOMMAND) commands.emplace_back(m, wp);
     return m == WM_SYSCOMMAND;
   });
-  desktop_->WhenIdle([&] { QueueKey(VK_DOWN); QueueKey(VK_RETURN); });
+  desktop_->WhenIdle([&] {
+    QueueKey(VK_DOWN);
+    QueueKey(VK_RETURN);
+  });
   EXPECT_NE(TrackPopupMenu(FileMenu(), {150, 150}, owner_, 0), 0u);
   EXPECT_TRUE(commands.empty());  // posted, not sent
   driver_->Settle();
@@ -165,7 +168,10 @@ TEST_F(MenuTest, TheMenuStaysOnTheWorkAreaNearTheEdges) {
   const Rect work = GetWorkArea();
   for (Point at : {Point{work.right - 2, work.bottom - 2}, Point{-50, -50}, Point{work.right + 100, 10}}) {
     Rect shown;
-    desktop_->WhenIdle([&] { shown = GetWindowRect(OpenPopup()); QueueKey(VK_ESCAPE); });
+    desktop_->WhenIdle([&] {
+      shown = GetWindowRect(OpenPopup());
+      QueueKey(VK_ESCAPE);
+    });
     TrackPopupMenu(FileMenu(), at, owner_, TPM_RETURNCMD);
     EXPECT_FALSE(shown.IsEmpty());
     EXPECT_GE(shown.left, work.left);
@@ -175,7 +181,10 @@ TEST_F(MenuTest, TheMenuStaysOnTheWorkAreaNearTheEdges) {
   }
   // Where there is room, the top-left corner is at the point.
   Rect shown;
-  desktop_->WhenIdle([&] { shown = GetWindowRect(OpenPopup()); QueueKey(VK_ESCAPE); });
+  desktop_->WhenIdle([&] {
+    shown = GetWindowRect(OpenPopup());
+    QueueKey(VK_ESCAPE);
+  });
   TrackPopupMenu(FileMenu(), {200, 210}, owner_, TPM_RETURNCMD);
   EXPECT_EQ(shown.TopLeft(), (Point{200, 210}));
 }
@@ -237,21 +246,35 @@ TEST_F(MenuTest, TheDefaultProcedureOpensTheSystemMenuAndRunsTheChosenCommand) {
   };
   const std::vector<Opener> openers = {
       {"Alt+Space", [&] { driver_->Key(VK_SPACE, {VK_MENU}); }, anchor},
-      {"pop-up request", [&] { SendMessage(owner_, WM_POPUPSYSTEMMENU, 0, PointToLParam({250, 260})); }, {250, 260}},
-      {"click on the icon", [&] { driver_->Click({frame.left + 8, frame.top + 12}); }, anchor},
+      {"pop-up request",
+       [&] {
+         SendMessage(owner_, WM_POPUPSYSTEMMENU, 0, PointToLParam({250, 260}));
+       },
+       {250, 260}},
+      {"click on the icon",
+       [&] {
+         driver_->Click({frame.left + 8, frame.top + 12});
+       },
+       anchor},
       {"right click on the caption", [&] { driver_->Click(caption, MouseButton::Right); }, caption},
   };
   for (const Opener& o : openers) {
     SCOPED_TRACE(o.name);
     Rect shown;
-    desktop_->WhenIdle([&] { shown = GetWindowRect(OpenPopup()); QueueKey(VK_ESCAPE); });
+    desktop_->WhenIdle([&] {
+      shown = GetWindowRect(OpenPopup());
+      QueueKey(VK_ESCAPE);
+    });
     o.open();
     EXPECT_EQ(shown.TopLeft(), o.expectedAt);
     EXPECT_TRUE(IsWindow(owner_));
   }
   // A right click in the client area is no request for the system menu.
   bool opened = false;
-  desktop_->WhenIdle([&] { opened = OpenPopup() != 0; QueueKey(VK_ESCAPE); });
+  desktop_->WhenIdle([&] {
+    opened = OpenPopup() != 0;
+    QueueKey(VK_ESCAPE);
+  });
   driver_->Click({frame.left + 150, frame.top + 150}, MouseButton::Right);
   EXPECT_FALSE(opened);
   desktop_ = &InstallHeadlessDesktop({800, 600});  // drops the unused idle action

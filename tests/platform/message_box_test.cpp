@@ -103,11 +103,14 @@ TEST_F(MessageBoxTest, EnterEscapeSpaceTheOkButtonAndTheCloseBoxAnswerIt) {
     desktop_->WhenIdle([&] { c.answer(); });
     // Runs only if the box is still waiting after the answer.
     bool stillWaiting = false;
-    desktop_->WhenIdle([&] { stillWaiting = FindMessageBox() != 0; driver_->Key(VK_ESCAPE); });
+    desktop_->WhenIdle([&] {
+      stillWaiting = FindMessageBox() != 0;
+      driver_->Key(VK_ESCAPE);
+    });
     EXPECT_EQ(MessageBox(main_, "Skin does not exists.", "Tornavel", MB_ICONERROR), IDOK);
     EXPECT_FALSE(stillWaiting);
     if (desktop_->HasIdleActions()) desktop_->WaitForEvents(-1);  // the unused second action
-    EXPECT_TRUE(IsWindow(main_));  // answering the box closes nothing else
+    EXPECT_TRUE(IsWindow(main_));                                 // answering the box closes nothing else
     EXPECT_EQ(GetFocus(), field_);
   }
 }
@@ -119,8 +122,8 @@ TEST_F(MessageBoxTest, TheStopAndWarningIconsAreDrawnAndThePlainBoxHasNone) {
     unsigned type;
     int reds, yellows;
   };
-  for (const Case& c : {Case{MB_ICONSTOP, 1, 0}, Case{MB_ICONWARNING, 0, 1}, Case{MB_OK, 0, 0},
-                        Case{MB_ICONINFORMATION, 0, 0}}) {
+  for (const Case& c :
+       {Case{MB_ICONSTOP, 1, 0}, Case{MB_ICONWARNING, 0, 1}, Case{MB_OK, 0, 0}, Case{MB_ICONINFORMATION, 0, 0}}) {
     SCOPED_TRACE(c.type);
     int reds = 0, yellows = 0, textLeft = 0;
     desktop_->WhenIdle([&] {
@@ -159,8 +162,7 @@ TEST_F(MessageBoxTest, LongTextWrapsTheBoxIsCentredAndStaysOnTheWorkArea) {
 
   // Without an owner it is centred over the work area; a huge text or an unbroken word never pushes it off.
   const Rect work = GetWorkArea();
-  for (const std::string& text : {std::string("Quorvane v10.15"), std::string(200000, 'W'),
-                                  std::string(20000, '\n')}) {
+  for (const std::string& text : {std::string("Quorvane v10.15"), std::string(200000, 'W'), std::string(20000, '\n')}) {
     desktop_->WhenIdle([&] {
       boxRect = GetWindowRect(FindMessageBox());
       driver_->Key(VK_RETURN);

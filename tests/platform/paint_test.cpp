@@ -141,7 +141,10 @@ TEST_F(PaintTest, InvalidationCoalescesAndBeginPaintErasesOnlyWhenAsked) {
   EXPECT_EQ(erases, 1);
   // A handler that never paints is not asked forever.
   Handlers().clear();
-  On(w, [](Hwnd, Message m, WParam, LParam, LResult* r) { *r = 0; return m == WM_PAINT; });
+  On(w, [](Hwnd, Message m, WParam, LParam, LResult* r) {
+    *r = 0;
+    return m == WM_PAINT;
+  });
   InvalidateRect(w, nullptr, true);
   PumpMessages();
   EXPECT_FALSE(GetUpdateRect(w, nullptr));

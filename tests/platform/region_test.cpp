@@ -55,7 +55,7 @@ TEST(Region, CombinationsMatchPixelByPixelAndStayNormalised) {
       Of({{0, 0, 5, 5}}),
       Of({{3, 3, 9, 8}}),
       Of({{0, 0, 10, 10}}),
-      Of({{5, 0, 10, 5}, {0, 5, 5, 10}}),  // a chessboard of four squares
+      Of({{5, 0, 10, 5}, {0, 5, 5, 10}}),                          // a chessboard of four squares
       Region::Subtract(Of({{1, 1, 11, 11}}), Of({{4, 4, 7, 7}})),  // a ring
       Of({{2, 0, 3, 12}, {0, 6, 12, 7}, {8, 8, 11, 11}}),
   };

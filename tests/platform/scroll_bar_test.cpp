@@ -10,9 +10,7 @@
 namespace pf::testing {
 namespace {
 
-std::uint32_t Shown(Color c) {
-  return (static_cast<std::uint32_t>(RedOf(c)) << 16) | (GreenOf(c) << 8) | BlueOf(c);
-}
+std::uint32_t Shown(Color c) { return (static_cast<std::uint32_t>(RedOf(c)) << 16) | (GreenOf(c) << 8) | BlueOf(c); }
 
 struct ScrollEvent {
   int code;
@@ -88,10 +86,10 @@ TEST_F(ScrollBarTest, SetScrollInfoKeepsPageAndPositionWithinTheRange) {
   };
   const Case cases[] = {
       {0, 99, 10, 50, 99, 10, 50},
-      {0, 99, 10, 95, 99, 10, 90},     // the position stops at max - page + 1
-      {0, 99, 0, 150, 99, 0, 99},      // without a page, at max
-      {0, 9, 30, 5, 9, 10, 0},         // the page is at most the range, which leaves nothing to scroll
-      {10, 5, 0, 0, 10, 0, 10},        // max below min becomes min; the position rises to min
+      {0, 99, 10, 95, 99, 10, 90},  // the position stops at max - page + 1
+      {0, 99, 0, 150, 99, 0, 99},   // without a page, at max
+      {0, 9, 30, 5, 9, 10, 0},      // the page is at most the range, which leaves nothing to scroll
+      {10, 5, 0, 0, 10, 0, 10},     // max below min becomes min; the position rises to min
       {-50, 50, 1, -80, 50, 1, -50},
       {INT32_MIN, INT32_MAX, 0x80000000u, INT32_MAX, INT32_MAX, 0x80000000u, 0},  // no overflow at the limits
   };
@@ -257,8 +255,8 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksThenSetsThePosition) {
   driver_->MoveTo({292, 124 + 76});  // no movement, no message
   EXPECT_EQ(events_.size(), 2u);
   driver_->Release({292, 124 + 76});
-  EXPECT_EQ(events_, (std::vector<ScrollEvent>{{SB_THUMBTRACK, 23}, {SB_THUMBTRACK, 45}, {SB_THUMBPOSITION, 45},
-                                              {SB_ENDSCROLL, 0}}));
+  EXPECT_EQ(events_, (std::vector<ScrollEvent>{
+                         {SB_THUMBTRACK, 23}, {SB_THUMBTRACK, 45}, {SB_THUMBPOSITION, 45}, {SB_ENDSCROLL, 0}}));
   EXPECT_EQ(Pos(), 45);
   EXPECT_EQ(Log().Count(window_, WM_MOUSEMOVE), 0);
 
@@ -271,7 +269,15 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksThenSetsThePosition) {
 
 TEST_F(ScrollBarTest, DisabledArrowsAndBarsIgnorePresses) {
   EnableScrollBar(window_, SB_VERT, ESB_DISABLE_UP);
-  SetScrollInfo(window_, SB_VERT, [] { ScrollInfo s; s.mask = SIF_POS; s.pos = 5; return s; }(), false);
+  SetScrollInfo(
+      window_, SB_VERT,
+      [] {
+        ScrollInfo s;
+        s.mask = SIF_POS;
+        s.pos = 5;
+        return s;
+      }(),
+      false);
   driver_->Click(UpArrow());
   EXPECT_TRUE(events_.empty());
   driver_->Click(DownArrow());
@@ -279,7 +285,15 @@ TEST_F(ScrollBarTest, DisabledArrowsAndBarsIgnorePresses) {
 
   // Nothing to scroll: the whole bar is off.
   EnableScrollBar(window_, SB_VERT, ESB_ENABLE_BOTH);
-  SetScrollInfo(window_, SB_VERT, [] { ScrollInfo s; s.mask = SIF_PAGE; s.page = 100; return s; }(), false);
+  SetScrollInfo(
+      window_, SB_VERT,
+      [] {
+        ScrollInfo s;
+        s.mask = SIF_PAGE;
+        s.page = 100;
+        return s;
+      }(),
+      false);
   events_.clear();
   driver_->Click(DownArrow());
   driver_->Click({292, 200});

@@ -49,7 +49,7 @@ TEST_F(StaticTest, AnAmpersandUnderlinesUnlessNoPrefix) {
   const Hwnd prefixed = Make("&Result", SS_LEFT, {20, 20, 320, 40});
   const Hwnd plain = Make("&Result", SS_NOPREFIX, {20, 60, 320, 80});
   const Rect a = Ink(prefixed), b = Ink(plain);
-  EXPECT_GT(b.Width(), a.Width());  // the "&" itself shows
+  EXPECT_GT(b.Width(), a.Width());          // the "&" itself shows
   EXPECT_GT(a.bottom - 20, b.bottom - 60);  // the underline reaches lower than the text alone
 }
 

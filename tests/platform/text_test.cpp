@@ -26,13 +26,15 @@ namespace {
 constexpr std::uint32_t kPaper = 0xFFFFFFFFu;
 constexpr const char* kLabel = "Tool Corner radius (mm)";
 
-std::shared_ptr<const Font> Tahoma(int height = -11, int weight = FW_NORMAL, bool italic = false, bool underline = false) {
+std::shared_ptr<const Font> Tahoma(int height = -11, int weight = FW_NORMAL, bool italic = false,
+                                   bool underline = false) {
   return Font::Create("Tahoma", height, weight, italic, underline);
 }
 
 // A bitmap with a DC drawing black text on a transparent background.
 struct Canvas {
-  explicit Canvas(int width = 200, int height = 60, std::uint32_t paper = kPaper, std::shared_ptr<const Font> font = Tahoma())
+  explicit Canvas(int width = 200, int height = 60, std::uint32_t paper = kPaper,
+                  std::shared_ptr<const Font> font = Tahoma())
       : bitmap(Bitmap::Create(width, height)), dc(bitmap.get()), paper(paper) {
     for (int y = 0; y < height; ++y) std::fill_n(bitmap->Row(y), width, paper);
     dc.SetBkMode(TRANSPARENT);
@@ -233,7 +235,8 @@ TEST(Text, AlignmentFlagsPlaceASingleLine) {
     unsigned flag;
     int dy;
   };
-  for (const Horizontal h : {Horizontal{DT_LEFT, 0}, Horizontal{DT_CENTER, (160 - width) / 2}, Horizontal{DT_RIGHT, 160 - width}}) {
+  for (const Horizontal h :
+       {Horizontal{DT_LEFT, 0}, Horizontal{DT_CENTER, (160 - width) / 2}, Horizontal{DT_RIGHT, 160 - width}}) {
     for (const Vertical v : {Vertical{DT_TOP, 0}, Vertical{DT_VCENTER, (40 - lh) / 2}, Vertical{DT_BOTTOM, 40 - lh}}) {
       SCOPED_TRACE(::testing::Message() << "format " << (h.flag | v.flag));
       Canvas c;
@@ -310,11 +313,8 @@ TEST(Text, PrefixesUnderlineTheNextCharacterUnlessTurnedOff) {
     bool underlinedF;
   };
   const Case cases[] = {
-      {"&File", 0, "File", true},
-      {"&File", DT_HIDEPREFIX, "File", false},
-      {"A&&B", 0, "A&B", false},
-      {"File&", 0, "File", false},
-      {"&File", DT_NOPREFIX, "&File", false},
+      {"&File", 0, "File", true},  {"&File", DT_HIDEPREFIX, "File", false}, {"A&&B", 0, "A&B", false},
+      {"File&", 0, "File", false}, {"&File", DT_NOPREFIX, "&File", false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
@@ -459,11 +459,13 @@ TEST(Text, DisabledTextIsEmbossedInTwoColours) {
   for (int y = 1; y < 59; ++y) {
     for (int x = 1; x < 199; ++x) {
       if (coverage(x, y) >= 230) {
-        ASSERT_TRUE(near(disabled.At(x, y), 128)) << "shadow at " << x << "," << y << std::hex << " " << disabled.At(x, y);
+        ASSERT_TRUE(near(disabled.At(x, y), 128))
+            << "shadow at " << x << "," << y << std::hex << " " << disabled.At(x, y);
         ++shadows;
       }
       if (coverage(x - 1, y - 1) >= 230 && !plain.Touched(x, y)) {
-        ASSERT_TRUE(near(disabled.At(x, y), 255)) << "highlight at " << x << "," << y << std::hex << " " << disabled.At(x, y);
+        ASSERT_TRUE(near(disabled.At(x, y), 255))
+            << "highlight at " << x << "," << y << std::hex << " " << disabled.At(x, y);
         ++highlights;
       }
     }
@@ -526,11 +528,16 @@ TEST(Text, InvalidUtf8DrawsTheReplacementCharacter) {
 }
 
 TEST(Text, AnyBytesAnyFlagsAndAnyRectangleDrawSafelyWithinTheRectangle) {
-  const unsigned flags[] = {DT_CENTER, DT_RIGHT, DT_VCENTER, DT_BOTTOM, DT_WORDBREAK, DT_SINGLELINE, DT_EXPANDTABS,
-                            DT_NOCLIP, DT_CALCRECT, DT_NOPREFIX, DT_EDITCONTROL, DT_END_ELLIPSIS, DT_RTLREADING,
-                            DT_HIDEPREFIX};
-  const Rect rects[] = {{10, 5, 150, 50}, {60, 30, 20, 10}, {0, 0, 0, 0}, {-50, -20, 30, 20},
-                        {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MAX - 5, 0, INT_MAX, 10}, {40, 10, 45, 12}};
+  const unsigned flags[] = {DT_CENTER,      DT_RIGHT,        DT_VCENTER,    DT_BOTTOM,    DT_WORDBREAK,
+                            DT_SINGLELINE,  DT_EXPANDTABS,   DT_NOCLIP,     DT_CALCRECT,  DT_NOPREFIX,
+                            DT_EDITCONTROL, DT_END_ELLIPSIS, DT_RTLREADING, DT_HIDEPREFIX};
+  const Rect rects[] = {{10, 5, 150, 50},
+                        {60, 30, 20, 10},
+                        {0, 0, 0, 0},
+                        {-50, -20, 30, 20},
+                        {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                        {INT_MAX - 5, 0, INT_MAX, 10},
+                        {40, 10, 45, 12}};
   const char pieces[] = {'a', ' ', '\t', '\n', '\r', '&', '.', 'W', '1'};
   std::uint32_t seed = 12345;
   const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };

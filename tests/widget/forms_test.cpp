@@ -3,11 +3,11 @@
 
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/backend/headless/ui_driver.h"
+#include "platform/button.h"
+#include "platform/input.h"
 #include "platform/message_box.h"
 #include "widget/forms.h"
 #include "widget/menus.h"
-#include "platform/button.h"
-#include "platform/input.h"
 #include "widget/registration.h"
 #include "widget/stdctrls.h"
 #include "widget/sysutils.h"
@@ -129,19 +129,24 @@ TEST_F(FormsTest, ShowModalDisablesTheOthersAndAnswersTheButtonsModalResult) {
   pf::Rect main = pf::GetWindowRect(form_->WindowHandle());
   pf::Rect placed = pf::GetWindowRect(dialog->WindowHandle());
   EXPECT_EQ(placed.left, main.left + (main.Width() - placed.Width()) / 2);
-  EXPECT_THROW({
-    dialog->Show();
-    dialog->ShowModal();
-  }, EInvalidOperation);
+  EXPECT_THROW(
+      {
+        dialog->Show();
+        dialog->ShowModal();
+      },
+      EInvalidOperation);
 }
 
 TEST_F(FormsTest, TheErrorHandlerShowsTheInnermostMessageWithAFinalFullStop) {
   form_->Show();
-  struct Case { std::string message; std::string shown; };
-  for (const Case& c : {Case{"Floating point overflow", "Floating point overflow."},
-                        Case{"Ends with a stop.", "Ends with a stop."}, Case{"Excited!", "Excited!"},
-                        Case{"Quoted 'x'", "Quoted 'x'"}, Case{"Ends in a digit 7", "Ends in a digit 7."},
-                        Case{"Ends in a letter", "Ends in a letter."}, Case{"", ""}}) {
+  struct Case {
+    std::string message;
+    std::string shown;
+  };
+  for (const Case& c :
+       {Case{"Floating point overflow", "Floating point overflow."}, Case{"Ends with a stop.", "Ends with a stop."},
+        Case{"Excited!", "Excited!"}, Case{"Quoted 'x'", "Quoted 'x'"}, Case{"Ends in a digit 7", "Ends in a digit 7."},
+        Case{"Ends in a letter", "Ends in a letter."}, Case{"", ""}}) {
     std::string seen = "(no box)";
     desktop_->WhenIdle([&] {
       if (pf::Hwnd box = pf::FindMessageBox()) {

@@ -46,10 +46,11 @@ void RegisterProbes() {
   RegisterWidgetClasses();
   RegisterClass("TProbeRoot", "TComponent", [](TComponent* o) { return Make<TProbeRoot>(o); });
   RegisterClass("TProbe", "TComponent", [](TComponent* o) { return Make<TProbe>(o); })
-      .Prop<TProbe>("Word", [](TProbe& p, const PropertyValue& v) {
-        Journal().push_back("set " + p.Name() + ".Word=" + AsString(v, "Word") +
-                            (p.IsLoading() ? " loading" : ""));
-      })
+      .Prop<TProbe>(
+          "Word",
+          [](TProbe& p, const PropertyValue& v) {
+            Journal().push_back("set " + p.Name() + ".Word=" + AsString(v, "Word") + (p.IsLoading() ? " loading" : ""));
+          })
       .Prop<TProbe>("Peer", [](TProbe& p, const PropertyValue& v) {
         ResolveReference(p, AsIdentifier(v, "Peer"), [&p](TComponent* t) {
           p.peer = t;
@@ -87,13 +88,18 @@ TEST(Layout, CreatesInStoredOrderSetsPropertiesThenCallsLoadedOnceForAll) {
 
 TEST(Layout, ReportsTheLineOfWhatIsWrong) {
   RegisterProbes();
-  struct Case { const char* text; const char* fragment; };
-  for (Case c : {Case{"object R: TProbeRoot\n  object a: TNoSuchClass\n  end\nend\n", "line 2: class TNoSuchClass not found"},
-                 Case{"object R: TProbeRoot\n  object a: TProbe\n\n    Colour = 3\n  end\nend\n", "line 4: TProbe has no property Colour"},
-                 Case{"object R: TProbeRoot\n  object a: TProbe\n    Word = 'open\n  end\nend\n", "line 3: unterminated string"},
-                 Case{"object R: TProbeRoot\n  object a: TProbe\n    Word = 5\n  end\nend\n", "line 3: Invalid property value for Word"},
-                 Case{"object R: TProbeRoot\n", "'end' was expected"},
-                 Case{"object R: TLabel\nend\n", "is not a TLabel"}}) {
+  struct Case {
+    const char* text;
+    const char* fragment;
+  };
+  for (Case c :
+       {Case{"object R: TProbeRoot\n  object a: TNoSuchClass\n  end\nend\n", "line 2: class TNoSuchClass not found"},
+        Case{"object R: TProbeRoot\n  object a: TProbe\n\n    Colour = 3\n  end\nend\n",
+             "line 4: TProbe has no property Colour"},
+        Case{"object R: TProbeRoot\n  object a: TProbe\n    Word = 'open\n  end\nend\n", "line 3: unterminated string"},
+        Case{"object R: TProbeRoot\n  object a: TProbe\n    Word = 5\n  end\nend\n",
+             "line 3: Invalid property value for Word"},
+        Case{"object R: TProbeRoot\n", "'end' was expected"}, Case{"object R: TLabel\nend\n", "is not a TLabel"}}) {
     TProbeRoot root(nullptr);
     try {
       ReadLayout(root, c.text);

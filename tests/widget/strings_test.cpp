@@ -45,8 +45,9 @@ TEST(MemoryStream, ReadsWritesAndSeeksWithinItsBytes) {
 
 TEST(MemIniFile, ReadsSectionsKeysAndValuesAsTheSkinOptionsAreWritten) {
   TMemIniFile ini(true);
-  ini.SetText("ignored=1\r\n[GLOBALINFO]\r\n  VERSION = 8 \r\n; a comment\r\nHEX=$FF\r\nOX=0x10\r\nBAD=12a\r\n"
-              "[button]\r\nREGION=TRUE\r\nFLAG=true\r\nONE=1\r\n[BUTTON]\r\nX=2\r\n[button]\r\nLATE=3\r\n");
+  ini.SetText(
+      "ignored=1\r\n[GLOBALINFO]\r\n  VERSION = 8 \r\n; a comment\r\nHEX=$FF\r\nOX=0x10\r\nBAD=12a\r\n"
+      "[button]\r\nREGION=TRUE\r\nFLAG=true\r\nONE=1\r\n[BUTTON]\r\nX=2\r\n[button]\r\nLATE=3\r\n");
   EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"GLOBALINFO", "button", "BUTTON"}));
   EXPECT_EQ(ini.ReadString("GLOBALINFO", "VERSION", ""), "8");
   EXPECT_EQ(ini.ReadInteger("GLOBALINFO", "HEX", -1), 255);
@@ -54,9 +55,9 @@ TEST(MemIniFile, ReadsSectionsKeysAndValuesAsTheSkinOptionsAreWritten) {
   EXPECT_EQ(ini.ReadInteger("GLOBALINFO", "BAD", -1), -1);  // not an integer: absent
   EXPECT_FALSE(ini.ValueExists("globalinfo", "VERSION"));   // case matters
   EXPECT_TRUE(ini.ReadBool("button", "REGION", false));
-  EXPECT_FALSE(ini.ReadBool("button", "FLAG", true));       // only "TRUE" and "1" are true
+  EXPECT_FALSE(ini.ReadBool("button", "FLAG", true));  // only "TRUE" and "1" are true
   EXPECT_TRUE(ini.ReadBool("button", "ONE", false));
-  EXPECT_EQ(ini.ReadInteger("button", "LATE", 0), 3);      // a section written twice continues the first
+  EXPECT_EQ(ini.ReadInteger("button", "LATE", 0), 3);  // a section written twice continues the first
   EXPECT_FALSE(ini.ValueExists("BUTTON", "LATE"));
   TMemIniFile loose(false);
   loose.SetText("[Section]\nKey=v\n");

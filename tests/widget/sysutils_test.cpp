@@ -7,7 +7,10 @@ namespace wg {
 namespace {
 
 TEST(StrToInt, AcceptsDecimalAndDollarHexAndRejectsEverythingElse) {
-  struct Case { const char* text; int value; };
+  struct Case {
+    const char* text;
+    int value;
+  };
   for (Case c : {Case{"0", 0}, Case{"-17", -17}, Case{"+5", 5}, Case{"$FF", 255}, Case{"$ffffffff", -1},
                  Case{"2147483647", 2147483647}, Case{"-2147483648", INT32_MIN}}) {
     EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
@@ -23,7 +26,12 @@ TEST(StrToInt, AcceptsDecimalAndDollarHexAndRejectsEverythingElse) {
 }
 
 TEST(TextToFloat, ReadsTheFieldsTheCalculationReads) {
-  struct Case { const char* text; const char* separator; bool ok; long double value; };
+  struct Case {
+    const char* text;
+    const char* separator;
+    bool ok;
+    long double value;
+  };
   for (Case c : {Case{"0.070", ".", true, 0.07L}, Case{"0,20", ",", true, 0.2L}, Case{"  +1.5  ", ".", true, 1.5L},
                  Case{".", ".", true, 0.0L}, Case{"-.5", ".", true, -0.5L}, Case{"1e3", ".", true, 1000.0L},
                  Case{"2.5E-2", ".", true, 0.025L}, Case{"", ".", false, 0}, Case{"   ", ".", false, 0},
@@ -39,11 +47,15 @@ TEST(TextToFloat, ReadsTheFieldsTheCalculationReads) {
 }
 
 TEST(FloatToStr, WritesFifteenSignificantDigitsFixedOrScientific) {
-  struct Case { long double value; const char* text; };
-  for (Case c : {Case{3.0625L, "3.0625"}, Case{0.0L, "0"}, Case{12.5L, "12.5"}, Case{0.390625L, "0.390625"},
-                 Case{0.0001L, "0.0001"}, Case{0.00001L, "1E-5"}, Case{1e15L, "1E15"},
-                 Case{999999999999999.0L, "999999999999999"}, Case{1.0L / 3, "0.333333333333333"},
-                 Case{2.0L / 3, "0.666666666666667"}, Case{-2.5L, "-2.5"}, Case{123456789012345678.0L, "1.23456789012346E17"}}) {
+  struct Case {
+    long double value;
+    const char* text;
+  };
+  for (Case c :
+       {Case{3.0625L, "3.0625"}, Case{0.0L, "0"}, Case{12.5L, "12.5"}, Case{0.390625L, "0.390625"},
+        Case{0.0001L, "0.0001"}, Case{0.00001L, "1E-5"}, Case{1e15L, "1E15"},
+        Case{999999999999999.0L, "999999999999999"}, Case{1.0L / 3, "0.333333333333333"},
+        Case{2.0L / 3, "0.666666666666667"}, Case{-2.5L, "-2.5"}, Case{123456789012345678.0L, "1.23456789012346E17"}}) {
     EXPECT_EQ(FloatToStr(c.value, "."), c.text);
   }
   // F 0.001 and Re 99.99: 1.25012501250125E-6.

@@ -65,12 +65,15 @@ int VirtualKeyOf(SDL_Keycode key, SDL_Scancode scancode) {
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return kVkNumpad0 + 1 + static_cast<int>(key - SDLK_KP_1);
   switch (key) {
     case SDLK_KP_0: return kVkNumpad0;
-    case SDLK_KP_PERIOD: case SDLK_KP_DECIMAL: return kVkDecimal;
+    case SDLK_KP_PERIOD:
+    case SDLK_KP_DECIMAL: return kVkDecimal;
     case SDLK_KP_PLUS: return kVkAdd;
     case SDLK_KP_MINUS: return kVkSubtract;
     case SDLK_KP_MULTIPLY: return kVkMultiply;
     case SDLK_KP_DIVIDE: return kVkDivide;
-    case SDLK_KP_ENTER: case SDLK_RETURN: case SDLK_RETURN2: return VK_RETURN;
+    case SDLK_KP_ENTER:
+    case SDLK_RETURN:
+    case SDLK_RETURN2: return VK_RETURN;
     case SDLK_LEFT: return VK_LEFT;
     case SDLK_RIGHT: return VK_RIGHT;
     case SDLK_UP: return VK_UP;
@@ -89,7 +92,8 @@ int VirtualKeyOf(SDL_Keycode key, SDL_Scancode scancode) {
     case SDLK_COMMA: return kVkOemComma;
     case SDLK_PERIOD: return kVkOemPeriod;
     case SDLK_MINUS: return kVkOemMinus;
-    case SDLK_EQUALS: case SDLK_PLUS: return kVkOemPlus;
+    case SDLK_EQUALS:
+    case SDLK_PLUS: return kVkOemPlus;
     default: break;
   }
   // Letter keys of a non-Latin layout still give their letter, so Ctrl+C copies there too.
@@ -137,7 +141,8 @@ std::vector<XRectangle> OpaqueRects(const Bitmap& image) {
   auto closeBand = [&](int bottom) {
     for (const auto& [left, right] : band) {
       rects.push_back(XRectangle{static_cast<short>(left), static_cast<short>(bandTop),
-                                 static_cast<unsigned short>(right - left), static_cast<unsigned short>(bottom - bandTop)});
+                                 static_cast<unsigned short>(right - left),
+                                 static_cast<unsigned short>(bottom - bandTop)});
     }
   };
   const int width = std::min(image.Width(), 32767), height = std::min(image.Height(), 32767);
@@ -179,12 +184,12 @@ struct SdlDesktop::Shown {
   SDL_Window* window = nullptr;
   Window xwindow = 0;
   std::uint32_t windowId = 0;
-  Rect rect;                  // where the real window is, as far as we asked or were told
+  Rect rect;  // where the real window is, as far as we asked or were told
   bool mapped = false;
   bool minimized = false;
   bool resizable = false;
   bool topmost = false;
-  bool alphaVisual = false;   // created with a 32-bit visual for a compositor to blend
+  bool alphaVisual = false;  // created with a 32-bit visual for a compositor to blend
   std::optional<Region> shape;
   std::weak_ptr<const Bitmap> shapeImage;  // the per-pixel image the shape was cut from
   bool passThrough = false;
@@ -195,7 +200,7 @@ struct SdlDesktop::Shown {
   // Shown without being activated: the keyboard focus that the window manager (or SDL, without one) gives a
   // newly mapped window is no activation, and goes back to the active window.
   bool focusIsNotActivation = false;
-  Rect dirty;                 // window coordinates still to be shown
+  Rect dirty;  // window coordinates still to be shown
   // Positions and sizes we asked for whose confirmations may still be on their way: a confirmation is no move
   // by the window manager.
   std::deque<Point> askedPositions;
@@ -272,7 +277,8 @@ bool SdlDesktop::Init(std::string* error) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                         &data) == Success && data) {
+                         &data) == Success &&
+      data) {
     windowManager_ = count == 1;
     XFree(data);
   }
@@ -490,7 +496,8 @@ void SdlDesktop::ApplyShape(Hwnd hwnd, Shown& shown) {
       const Rect c = Intersect(r, Rect{-32768, -32768, 32767, 32767});
       if (c.IsEmpty()) continue;
       regionRects.push_back(XRectangle{static_cast<short>(c.left), static_cast<short>(c.top),
-                                       static_cast<unsigned short>(c.Width()), static_cast<unsigned short>(c.Height())});
+                                       static_cast<unsigned short>(c.Width()),
+                                       static_cast<unsigned short>(c.Height())});
     }
   }
   if (image) {
@@ -588,7 +595,8 @@ void SdlDesktop::Sync(Hwnd hwnd, Shown& shown) {
     SDL_SetWindowTitle(window, title.c_str());
     shown.title = std::move(title);
   }
-  if (std::shared_ptr<const Bitmap> icon = GetWindowIcon(hwnd); icon && icon != shown.icon && icon->HasPixels() && icon->Stride() > 0) {
+  if (std::shared_ptr<const Bitmap> icon = GetWindowIcon(hwnd);
+      icon && icon != shown.icon && icon->HasPixels() && icon->Stride() > 0) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon->Row(0)), icon->Width(),
                                                               icon->Height(), 32, static_cast<int>(icon->Stride()),
                                                               SDL_PIXELFORMAT_ARGB8888);
@@ -627,8 +635,8 @@ void SdlDesktop::Present(Hwnd hwnd, Shown& shown) {
   const Rect dirty = shown.dirty;
   shown.dirty = Rect{};
   if (!image || !image->HasPixels() || !target) return;
-  const Rect area = Intersect(dirty, Rect{0, 0, std::min(image->Width(), target->w),
-                                          std::min(image->Height(), target->h)});
+  const Rect area = Intersect(dirty,
+                              Rect{0, 0, std::min(image->Width(), target->w), std::min(image->Height(), target->h)});
   if (area.IsEmpty()) return;
   const bool perPixel = ShowsPerPixelImage(hwnd);
   if (perPixel) rgb_.resize(static_cast<std::size_t>(area.Width()));
@@ -642,20 +650,22 @@ void SdlDesktop::Present(Hwnd hwnd, Shown& shown) {
     if (perPixel && format != SDL_PIXELFORMAT_ARGB8888) {
       // No compositor blends it: the pixels that show (see ApplyShape) show their own colour.
       for (int x = 0; x < count; ++x) rgb_[static_cast<std::size_t>(x)] = Unpremultiplied(src[x]);
-      SDL_ConvertPixels(count, 1, SDL_PIXELFORMAT_RGB888, rgb_.data(), count * 4, format,
-                        base + static_cast<std::ptrdiff_t>(y) * target->pitch + area.left * target->format->BytesPerPixel,
-                        target->pitch);
+      SDL_ConvertPixels(
+          count, 1, SDL_PIXELFORMAT_RGB888, rgb_.data(), count * 4, format,
+          base + static_cast<std::ptrdiff_t>(y) * target->pitch + area.left * target->format->BytesPerPixel,
+          target->pitch);
     } else if (format == SDL_PIXELFORMAT_RGB888) {
       std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);  // the top byte is not shown
     } else if (format == SDL_PIXELFORMAT_ARGB8888) {
       // A per-pixel image is premultiplied, as a compositor blends it; every other window is opaque.
       if (perPixel) std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);
-      else for (int x = 0; x < count; ++x) dst[x] = src[x] | 0xFF000000u;
+      else
+        for (int x = 0; x < count; ++x) dst[x] = src[x] | 0xFF000000u;
     } else {
-      SDL_ConvertPixels(count, 1, perPixel ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888, src, count * 4,
-                        format, base + static_cast<std::ptrdiff_t>(y) * target->pitch +
-                                    area.left * target->format->BytesPerPixel,
-                        target->pitch);
+      SDL_ConvertPixels(
+          count, 1, perPixel ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888, src, count * 4, format,
+          base + static_cast<std::ptrdiff_t>(y) * target->pitch + area.left * target->format->BytesPerPixel,
+          target->pitch);
     }
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -819,11 +829,31 @@ void SdlDesktop::HandleKey(const SDL_Event& event, bool down) {
   int vk = 0;
   bool otherSideDown = false;
   switch (key) {
-    case SDLK_LSHIFT: leftShift_ = down; otherSideDown = rightShift_; vk = VK_SHIFT; break;
-    case SDLK_RSHIFT: rightShift_ = down; otherSideDown = leftShift_; vk = VK_SHIFT; break;
-    case SDLK_LCTRL: leftControl_ = down; otherSideDown = rightControl_; vk = VK_CONTROL; break;
-    case SDLK_RCTRL: rightControl_ = down; otherSideDown = leftControl_; vk = VK_CONTROL; break;
-    case SDLK_LALT: leftAlt_ = down; otherSideDown = rightAlt_ && !rightAltIsAltGr_; vk = VK_MENU; break;
+    case SDLK_LSHIFT:
+      leftShift_ = down;
+      otherSideDown = rightShift_;
+      vk = VK_SHIFT;
+      break;
+    case SDLK_RSHIFT:
+      rightShift_ = down;
+      otherSideDown = leftShift_;
+      vk = VK_SHIFT;
+      break;
+    case SDLK_LCTRL:
+      leftControl_ = down;
+      otherSideDown = rightControl_;
+      vk = VK_CONTROL;
+      break;
+    case SDLK_RCTRL:
+      rightControl_ = down;
+      otherSideDown = leftControl_;
+      vk = VK_CONTROL;
+      break;
+    case SDLK_LALT:
+      leftAlt_ = down;
+      otherSideDown = rightAlt_ && !rightAltIsAltGr_;
+      vk = VK_MENU;
+      break;
     case SDLK_RALT:
       rightAlt_ = down;
       if (rightAltIsAltGr_) return;
@@ -877,9 +907,7 @@ void SdlDesktop::HandleWindowEvent(const SDL_Event& event) {
       return;
     }
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      shown->dirty = Rect{0, 0, shown->rect.Width(), shown->rect.Height()};
-      return;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: shown->dirty = Rect{0, 0, shown->rect.Width(), shown->rect.Height()}; return;
     case SDL_WINDOWEVENT_HIT_TEST:
       // A caption or border click went to the window manager; the program never saw the press, but the window
       // is the one being worked with now.
@@ -898,9 +926,7 @@ void SdlDesktop::HandleWindowEvent(const SDL_Event& event) {
       Activate(hwnd);
       return;
     }
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      focusLost_ = true;
-      return;
+    case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; return;
     case SDL_WINDOWEVENT_LEAVE: {
       // The pointer went to another program's window: the platform learns where it is, so hover effects end.
       int x = 0, y = 0;
@@ -909,9 +935,7 @@ void SdlDesktop::HandleWindowEvent(const SDL_Event& event) {
       QueueMouseMove({x, y});
       return;
     }
-    case SDL_WINDOWEVENT_CLOSE:
-      PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-      return;
+    case SDL_WINDOWEVENT_CLOSE: PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); return;
     case SDL_WINDOWEVENT_MINIMIZED:
       if (!IsIconic(hwnd) && !shown->minimized) PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
       shown->minimized = true;
@@ -920,8 +944,7 @@ void SdlDesktop::HandleWindowEvent(const SDL_Event& event) {
       if (IsIconic(hwnd) && shown->minimized) PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
       shown->minimized = false;
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

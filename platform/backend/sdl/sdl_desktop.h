@@ -83,16 +83,16 @@ class SdlDesktop : public Desktop {
   void Activate(Hwnd hwnd);
   void SettleFocus();
 
-  void* display_ = nullptr;     // the X display SDL talks to
+  void* display_ = nullptr;       // the X display SDL talks to
   SDL_Window* anchor_ = nullptr;  // a never-shown window that lends its display connection
   std::map<Hwnd, std::unique_ptr<Shown>> windows_;
-  std::vector<Hwnd> pending_;          // windows changed since the last sync
-  std::vector<SDL_Window*> dead_;      // destroyed while SDL was calling us; freed once it has returned
+  std::vector<Hwnd> pending_;           // windows changed since the last sync
+  std::vector<SDL_Window*> dead_;       // destroyed while SDL was calling us; freed once it has returned
   std::vector<unsigned long> stacked_;  // the X windows in the order last applied, front first
   Hwnd lastActive_ = 0;
-  std::vector<pid_t> children_;         // started to open addresses; reaped when they end
-  int inCallback_ = 0;                  // inside the hit test SDL calls
-  int busy_ = 0;                        // inside a clipboard call, while SDL reads events itself
+  std::vector<pid_t> children_;  // started to open addresses; reaped when they end
+  int inCallback_ = 0;           // inside the hit test SDL calls
+  int busy_ = 0;                 // inside a clipboard call, while SDL reads events itself
   bool hasShape_ = false;
   bool windowManager_ = false;
   bool focusLost_ = false;

@@ -151,11 +151,10 @@ TEST(LoadMasks, OptionValuesBecomeMasksInSectionAndKeyOrder) {
   PackedSkin skin;
   AddEntry(skin.sc, "Xb.png", MakePng(*SolidBitmap(108, 54, 0xFF102030)));
   TacSkinCommonData data;
-  data.LoadSkin(Options(kGlobal +
-                        "EXBORDER=!XB.PNG!2!0!3!0026!0026!0026!0026!1\nBICLOSEALONE=N/A\n"
-                        "BOXCHECKED=@0217@0000@0262@0030@3@1\n"
-                        "[BUTTON]\nBORDERSMASK=^0000^0000^0030^0010^0001^0001^0001^0001^3^0^0^0\n"
-                        "PATTERN=~0001~0001~0002~0002~00~0\nCOLOR=5\n"),
+  data.LoadSkin(Options(kGlobal + "EXBORDER=!XB.PNG!2!0!3!0026!0026!0026!0026!1\nBICLOSEALONE=N/A\n"
+                                  "BOXCHECKED=@0217@0000@0262@0030@3@1\n"
+                                  "[BUTTON]\nBORDERSMASK=^0000^0000^0030^0010^0001^0001^0001^0001^3^0^0^0\n"
+                                  "PATTERN=~0001~0001~0002~0002~00~0\nCOLOR=5\n"),
                 skin.Source());
   ASSERT_EQ(data.ma.size(), 4u + 2u) << "four from the options, then the two outer effects";
   EXPECT_EQ(data.ma[0].PropertyName, "EXBORDER");
@@ -250,8 +249,7 @@ TEST(LoadMasks, PngImagesArePremultipliedForNewerSkins) {
     PackedSkin skin;
     AddEntry(skin.sc, "Xb.png", MakePng(*SolidBitmap(4, 4, 0x80FF8040)));
     TacSkinCommonData data;
-    data.LoadAllMasks(Options(std::string("[GLOBALINFO]\nVERSION=") + version + "\nA=!XB.PNG!1!0\n"),
-                      skin.Source());
+    data.LoadAllMasks(Options(std::string("[GLOBALINFO]\nVERSION=") + version + "\nA=!XB.PNG!1!0\n"), skin.Source());
     ASSERT_EQ(data.ma.size(), 1u);
     const bool newer = std::string(version) == "8.00";
     EXPECT_EQ(data.ma[0].Bmp->Pixel(0, 0), newer ? 0x807F4020u : 0x80FF8040u) << version;
@@ -282,8 +280,7 @@ TEST(LoadMasks, ExtraSectionBitmapsFromDisk) {
   folder.Write("master.bmp", SolidBmp24(4, 4, 0x101010));
   folder.Write("extra.bmp", SolidBmp24(5, 5, 0x202020, {{0, 0}}));
   TacSkinCommonData data;
-  data.CommonSections = {"[GLOBALINFO]", "IMG=EXTRA.BMP", "[myPanel]", "image=extra.bmp", "other=none.bmp",
-                         "empty="};
+  data.CommonSections = {"[GLOBALINFO]", "IMG=EXTRA.BMP", "[myPanel]", "image=extra.bmp", "other=none.bmp", "empty="};
   data.LoadAllMasks(Options(kGlobal), TacSkinImageSource(folder.Path()));
   ASSERT_EQ(data.ma.size(), 1u);
   EXPECT_EQ(data.ma[0].ClassName, "MYPANEL");
@@ -329,16 +326,15 @@ TEST(OuterEffects, MasksBySource) {
 class Lookups : public ::testing::Test {
  protected:
   void SetUp() override {
-    data.LoadSkin(Options(kGlobal +
-                          "BICONCLOSE=@0000@0000@0030@0010@3@0\nLO_SOURCE=0\nSH_SOURCE=0\n"
-                          "[BUTTON]\nBORDERSMASK=^0000^0000^0030^0010^0001^0001^0001^0001^3^0^0^0\n"
-                          "PATTERN=~0001~0001~0002~0002~00~0\n"
-                          "[CHILD]\nPARENTCLASS=BUTTON\nSTATES=2\n"
-                          "[LOOP1]\nPARENTCLASS=LOOP2\n[LOOP2]\nPARENTCLASS=LOOP1\n"
-                          "[EDIT]\nBORDERSMASK=^0000^0000^0030^0010^0001^0001^0001^0001^3^0^0^0\n"
-                          "[PANEL]\nBORDERSMASK=^0000^0000^0030^0010^0000^0000^0000^0000^3^0^0^0\n"
-                          "[UPDOWNBTN]\nGLYPHMASK=@0000@0000@0030@0010@3@0\n[UPDOWNBTNRIGHT]\n"
-                          "[COMBOBOX]\nGLYPHMASK=@0000@0000@0030@0010@1@0\n[COMBOBTN]\n"),
+    data.LoadSkin(Options(kGlobal + "BICONCLOSE=@0000@0000@0030@0010@3@0\nLO_SOURCE=0\nSH_SOURCE=0\n"
+                                    "[BUTTON]\nBORDERSMASK=^0000^0000^0030^0010^0001^0001^0001^0001^3^0^0^0\n"
+                                    "PATTERN=~0001~0001~0002~0002~00~0\n"
+                                    "[CHILD]\nPARENTCLASS=BUTTON\nSTATES=2\n"
+                                    "[LOOP1]\nPARENTCLASS=LOOP2\n[LOOP2]\nPARENTCLASS=LOOP1\n"
+                                    "[EDIT]\nBORDERSMASK=^0000^0000^0030^0010^0001^0001^0001^0001^3^0^0^0\n"
+                                    "[PANEL]\nBORDERSMASK=^0000^0000^0030^0010^0000^0000^0000^0000^3^0^0^0\n"
+                                    "[UPDOWNBTN]\nGLYPHMASK=@0000@0000@0030@0010@3@0\n[UPDOWNBTNRIGHT]\n"
+                                    "[COMBOBOX]\nGLYPHMASK=@0000@0000@0030@0010@1@0\n[COMBOBTN]\n"),
                   skin.Source());
   }
   PackedSkin skin;
@@ -464,8 +460,7 @@ TEST(SkinLoad, BrightnessKeepsTransparencyMasksAndPaletteAndSaturationGreys) {
   AddEntry(skin.sc, "Master.bmp", SolidBmp24(10, 10, 0x404040));
   TacSkinCommonData data;
   data.Brightness = 20;
-  data.LoadSkin(Options(kGlobal + "COLOR=$101010\nBOX=@0000@0000@0010@0010@1@1\n[A]\nCOLOR=$101010\n"),
-                skin.Source());
+  data.LoadSkin(Options(kGlobal + "COLOR=$101010\nBOX=@0000@0000@0010@0010@1@1\n[A]\nCOLOR=$101010\n"), skin.Source());
   EXPECT_EQ(data.MasterBitmap->Pixel(2, 2), 0xFF545454u);
   EXPECT_EQ(data.MasterBitmap->Pixel(2, 7), 0xFF404040u) << "the lower half is a transparency mask";
   EXPECT_EQ(data.gd[data.GetSkinIndex("A")].Props[0].Color, 0x242424);

@@ -44,8 +44,8 @@ TEST(SectionRecords, IntegersAreDecimalOrHexadecimalAndAnythingElseIsAbsent) {
     const char* value;
     int expected;
   };
-  for (const Case& c : {Case{"12", 12}, Case{"$1F", 31}, Case{"0x1F", 31}, Case{"12a", 0}, Case{"", 0},
-                        Case{"-1", 0}, Case{"-5", -5}}) {
+  for (const Case& c : {Case{"12", 12}, Case{"$1F", 31}, Case{"0x1F", 31}, Case{"12a", 0}, Case{"", 0}, Case{"-1", 0},
+                        Case{"-5", -5}}) {
     const auto gd = ReadSectionRecords(Options(std::string("[A]\nTRANSPARENCY=") + c.value + "\n"));
     EXPECT_EQ(gd[0].Props[0].Transparency, c.expected) << c.value;
   }
@@ -56,8 +56,8 @@ TEST(SectionRecords, BooleansAreExactlyTrueOrOne) {
     const char* line;
     bool expected;
   };
-  for (const Case& c : {Case{"GIVEOWNFONT=TRUE", true}, Case{"GIVEOWNFONT=1", true},
-                        Case{"GIVEOWNFONT=true", false}, Case{"GIVEOWNFONT=yes", false}, Case{"", false}}) {
+  for (const Case& c : {Case{"GIVEOWNFONT=TRUE", true}, Case{"GIVEOWNFONT=1", true}, Case{"GIVEOWNFONT=true", false},
+                        Case{"GIVEOWNFONT=yes", false}, Case{"", false}}) {
     const auto gd = ReadSectionRecords(Options(std::string("[A]\n") + c.line + "\n"));
     EXPECT_EQ(gd[0].GiveOwnFont, c.expected) << c.line;
   }
@@ -111,10 +111,10 @@ TEST(SectionRecords, AValueOfMinusOneIsInheritedLikeAMissingOne) {
 
 TEST(SectionRecords, AChildGetsEveryKindOfValueFromItsParent) {
   const std::string btnFace = std::to_string(static_cast<wg::TColor>(pf::SysColorValue(pf::COLOR_BTNFACE)));
-  const auto gd = ReadSectionRecords(Options(
-      "[BUTTON]\nSTATES=2\nCOLOR=" + btnFace + "\nHOTCOLOR=$123456\nGIVEOWNFONT=TRUE\nGLOW=4\n"
-      "GRADIENTDATA=255;65280;100;1;0;\nHOTGRADIENTDATA=1;2;50;0;0;\n"
-      "[CHILD]\nPARENTCLASS=BUTTON\n"));
+  const auto gd = ReadSectionRecords(Options("[BUTTON]\nSTATES=2\nCOLOR=" + btnFace +
+                                             "\nHOTCOLOR=$123456\nGIVEOWNFONT=TRUE\nGLOW=4\n"
+                                             "GRADIENTDATA=255;65280;100;1;0;\nHOTGRADIENTDATA=1;2;50;0;0;\n"
+                                             "[CHILD]\nPARENTCLASS=BUTTON\n"));
   const TsGeneralData& parent = Section(gd, "BUTTON");
   const TsGeneralData& child = Section(gd, "CHILD");
   EXPECT_EQ(child.ParentClass, "BUTTON");
@@ -149,9 +149,9 @@ TEST(SectionRecords, ParentChainsGoOnThroughGrandparentsAndStopAtLoops) {
 }
 
 TEST(SectionRecords, ShortGradientTextsMeanNoGradientAndLongerOnesGoToTheParser) {
-  const auto gd = ReadSectionRecords(Options(
-      "[NA]\nGRADIENTPERCENT=40\nGRADIENTDATA=N/A\n[EMPTY]\nGRADIENTPERCENT=40\nGRADIENTDATA=\n"
-      "[TWO]\nGRADIENTPERCENT=40\nGRADIENTDATA=ab\n[NONE]\nGRADIENTPERCENT=40\n"));
+  const auto gd = ReadSectionRecords(
+      Options("[NA]\nGRADIENTPERCENT=40\nGRADIENTDATA=N/A\n[EMPTY]\nGRADIENTPERCENT=40\nGRADIENTDATA=\n"
+              "[TWO]\nGRADIENTPERCENT=40\nGRADIENTDATA=ab\n[NONE]\nGRADIENTPERCENT=40\n"));
   EXPECT_EQ(Section(gd, "NA").Props[0].GradientPercent, 40);
   EXPECT_TRUE(Section(gd, "NA").Props[0].GradientArray.empty());
   for (const char* name : {"EMPTY", "TWO", "NONE"}) {
@@ -231,9 +231,8 @@ TEST(Palette, WithoutEditTheEditColoursAreTheSystemOnes) {
   EXPECT_EQ(p[pcEditText_Inverted], p[pcEditBG]);
   EXPECT_EQ(p[pcEditBG_Inverted], p[pcEditText]);
   EXPECT_EQ(p[pcEditBG_OddRow], p[pcEditBG]);
-  EXPECT_EQ(p[pcEditBG_EvenRow],
-            static_cast<wg::TColor>(WeighColors(static_cast<pf::Color>(p[pcEditText]),
-                                                static_cast<pf::Color>(p[pcEditBG]), 0.05)));
+  EXPECT_EQ(p[pcEditBG_EvenRow], static_cast<wg::TColor>(WeighColors(static_cast<pf::Color>(p[pcEditText]),
+                                                                     static_cast<pf::Color>(p[pcEditBG]), 0.05)));
 }
 
 TEST(Palette, EditColoursAreConvertedToRgbAndMixedForEvenRows) {
@@ -266,8 +265,7 @@ TEST(Palette, OneAlertKeyColoursThreeEntries) {
 
 TEST(Palette, SelectionColoursWithTheirFallbacks) {
   {
-    const wg::TMemIniFile ini =
-        Options("[SELECTION]\nSTATES=2\nCOLOR=1\nFONTCOLOR=2\nHOTCOLOR=3\nHOTFONTCOLOR=4\n");
+    const wg::TMemIniFile ini = Options("[SELECTION]\nSTATES=2\nCOLOR=1\nFONTCOLOR=2\nHOTCOLOR=3\nHOTFONTCOLOR=4\n");
     const TacPalette p = ReadPalette(ini, ReadSectionRecords(ini));
     EXPECT_EQ(p[pcSelectionBG], 1);
     EXPECT_EQ(p[pcSelectionText], 2);
@@ -282,8 +280,8 @@ TEST(Palette, SelectionColoursWithTheirFallbacks) {
   }
   {
     // A fuchsia selection text falls back to the menu item's hot look.
-    const wg::TMemIniFile ini =
-        Options("[SELECTION]\nFONTCOLOR=$FF00FF\n[MENUITEM]\nSTATES=2\nHOTCOLOR=$00AA00\nHOTFONTCOLOR=$000077\n");
+    const wg::TMemIniFile ini = Options(
+        "[SELECTION]\nFONTCOLOR=$FF00FF\n[MENUITEM]\nSTATES=2\nHOTCOLOR=$00AA00\nHOTFONTCOLOR=$000077\n");
     const TacPalette p = ReadPalette(ini, ReadSectionRecords(ini));
     EXPECT_EQ(p[pcSelectionText], 0x77);
     EXPECT_EQ(p[pcSelectionText_Focused], 0x77);
@@ -332,12 +330,12 @@ TEST(CommonSections, StoredWithoutBlanksExceptInComments) {
 }
 
 TEST(CommonSections, NewSectionsStartFromTheirParentAndKeepExistingOnesUnchanged) {
-  std::vector<TsGeneralData> gd =
-      ReadSectionRecords(Options("[BUTTON]\nSTATES=2\nCOLOR=5\nHOTCOLOR=6\nGLOW=3\nGRADIENTPERCENT=50\n"
-                                 "GRADIENTDATA=1;2;100;0;0;\n"));
+  std::vector<TsGeneralData> gd = ReadSectionRecords(
+      Options("[BUTTON]\nSTATES=2\nCOLOR=5\nHOTCOLOR=6\nGLOW=3\nGRADIENTPERCENT=50\n"
+              "GRADIENTDATA=1;2;100;0;0;\n"));
   AddCommonSections(gd, {"ignored=1", "[BUTTON]", "COLOR=99", "[MYBTN]", "PARENTCLASS=button", "COLOR=0x10",
-                         "HOTCOLOR=-1", "GIVEOWNFONT=true", ";COLOR=77", "[PLAIN]", "STATES=1", "COLOR=8",
-                         "HOTCOLOR=9", "GRADIENTDATA=1;2;100;0;0;"});
+                         "HOTCOLOR=-1", "GIVEOWNFONT=true", ";COLOR=77", "[PLAIN]", "STATES=1", "COLOR=8", "HOTCOLOR=9",
+                         "GRADIENTDATA=1;2;100;0;0;"});
   ASSERT_EQ(gd.size(), 3u);
   EXPECT_EQ(gd[0].Props[0].Color, 5) << "a section the skin has is left alone";
   const TsGeneralData& mine = gd[1];

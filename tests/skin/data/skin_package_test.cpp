@@ -60,7 +60,7 @@ TEST(SkinPackage, FindsTheOptionsEntryAnywhereInAnyCaseAndTellsBitmapsByExtensio
                         {"Caf\xE9.Bmp", "c"}}));
   ASSERT_TRUE(r.Read());
   EXPECT_EQ(Text(*r.sc.Options), "second");  // a later options entry replaces an earlier one
-  EXPECT_EQ(r.sc.ImageCount, 6);  // the count less one, even with two options entries
+  EXPECT_EQ(r.sc.ImageCount, 6);             // the count less one, even with two options entries
   ASSERT_EQ(r.sc.Files.size(), 5u);
   const std::pair<const char*, bool> names[] = {{"master.bmp", true},
                                                 {"A.BMP.png", false},
@@ -112,7 +112,8 @@ TEST(SkinPackage, APackageCutShortAnywhereFailsWithAReadError) {
 // A package of one entry "a.bmp" holding "hello", with one field replaced.
 std::vector<std::uint8_t> Patched(std::size_t offset, std::int32_t value) {
   auto bytes = MakePackage({{"a.bmp", "hello"}});
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
   return bytes;
 }
 
@@ -193,8 +194,13 @@ TEST(OptionsText, DecodesByByteOrderMarkOrAsWindows1252) {
   };
   const Case cases[] = {
       {"A=\x80\xE9\x81\x9F", "A=\u20AC\u00E9\u0081\u0178"},
-      {"\xEF\xBB\xBF" "A=\u00E9\xFF", "A=\u00E9\uFFFD"},
-      {std::string("\xFF\xFE" "A\0=\0\xE9\0\x3D\xD8\x00\xDE", 12), "A=\u00E9\U0001F600"},
+      {"\xEF\xBB\xBF"
+       "A=\u00E9\xFF",
+       "A=\u00E9\uFFFD"},
+      {std::string("\xFF\xFE"
+                   "A\0=\0\xE9\0\x3D\xD8\x00\xDE",
+                   12),
+       "A=\u00E9\U0001F600"},
       {std::string("\xFE\xFF\0A\xDC\x00\0B\0", 9), "A\uFFFDB"},  // a lone low half, and an odd last byte
   };
   for (const Case& c : cases) {

@@ -121,8 +121,9 @@ TEST_F(SkinManagerTest, TheDataPropertyTravelsAsACountAndTheBytes) {
   out.SetPosition(0);
   empty.ReadData(out);
   EXPECT_EQ(empty.PackedData().Bytes(), (std::vector<std::uint8_t>{9, 8, 7}));
-  for (std::vector<std::uint8_t> bad : {std::vector<std::uint8_t>{4, 0, 0, 0, 1, 2, 3},
-                                        std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 1}, std::vector<std::uint8_t>{1, 0}}) {
+  for (std::vector<std::uint8_t> bad :
+       {std::vector<std::uint8_t>{4, 0, 0, 0, 1, 2, 3}, std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 1},
+        std::vector<std::uint8_t>{1, 0}}) {
     wg::TMemoryStream in(bad);
     EXPECT_THROW(empty.ReadData(in), wg::EReadError);
     EXPECT_EQ(empty.PackedData().Bytes(), (std::vector<std::uint8_t>{9, 8, 7}));  // left as it was
@@ -149,9 +150,13 @@ TEST_F(SkinManagerTest, IndexOfMatchesNamesExactlyAndChangesReachTheManager) {
 }
 
 TEST(AddDirSeparator, EndsAPathWithOneBackslash) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", ""},         {"c", "c:\\"},          {"c:\\Skins", "c:\\Skins\\"}, {"c:\\Skins\\", "c:\\Skins\\"},
-      {"/tmp/", "/tmp\\"}, {"Skins", "Skins\\"}, {"/", "\\"}};
+  const std::pair<const char*, const char*> cases[] = {{"", ""},
+                                                       {"c", "c:\\"},
+                                                       {"c:\\Skins", "c:\\Skins\\"},
+                                                       {"c:\\Skins\\", "c:\\Skins\\"},
+                                                       {"/tmp/", "/tmp\\"},
+                                                       {"Skins", "Skins\\"},
+                                                       {"/", "\\"}};
   for (const auto& [in, out] : cases) EXPECT_EQ(AddDirSeparator(in), out) << in;
 }
 
@@ -159,11 +164,16 @@ TEST_F(SkinManagerTest, TheFullSkinDirectoryIsTakenFromTheExecutablesFolder) {
   const std::string exe = pf::ExecutableFolder();  // ends in "/"
   std::string parent = exe.substr(0, exe.size() - 1);
   parent.erase(parent.find_last_of('/') + 1);
-  const std::pair<std::string, std::string> cases[] = {
-      {"..\\Skins", parent + "Skins"}, {"../Skins", parent + "Skins"}, {".\\Skins", exe + "Skins"},
-      {"./Skins", exe + "Skins"},      {".", exe},                      {"Skins", exe + "Skins"},
-      {"Skins\\Mine", exe + "Skins\\Mine"}, {"c:\\Skins", "c:\\Skins"}, {"\\\\server\\Skins", "\\\\server\\Skins"},
-      {"/opt/skins", "/opt/skins"}};
+  const std::pair<std::string, std::string> cases[] = {{"..\\Skins", parent + "Skins"},
+                                                       {"../Skins", parent + "Skins"},
+                                                       {".\\Skins", exe + "Skins"},
+                                                       {"./Skins", exe + "Skins"},
+                                                       {".", exe},
+                                                       {"Skins", exe + "Skins"},
+                                                       {"Skins\\Mine", exe + "Skins\\Mine"},
+                                                       {"c:\\Skins", "c:\\Skins"},
+                                                       {"\\\\server\\Skins", "\\\\server\\Skins"},
+                                                       {"/opt/skins", "/opt/skins"}};
   for (const auto& [directory, full] : cases) {
     manager_->SetSkinDirectory(directory);
     EXPECT_EQ(manager_->GetFullSkinDirectory(), full) << directory;
@@ -184,8 +194,8 @@ TEST_F(SkinManagerTest, ChangingTheSkinDirectoryTellsTheListenersButLoadsNothing
 TEST_F(SkinManagerTest, ListsStoredSkinsPackageFilesAndSkinFolders) {
   AddStored("Zeta (internal)", SkinPackage("8.00"));
   WriteFile(skins_ / "foo.asz", {1});
-  WriteFile(skins_ / "Bar.ASZ", {1});         // the extension must be written exactly
-  WriteFile(skins_ / "Twice.asz.asz", {1});   // the first ".asz" goes
+  WriteFile(skins_ / "Bar.ASZ", {1});        // the extension must be written exactly
+  WriteFile(skins_ / "Twice.asz.asz", {1});  // the first ".asz" goes
   WriteFile(skins_ / ".hidden.asz", {1});
   WriteFile(skins_ / "notes.txt", {1});
   WriteFolderSkin("alpha", "7.00");
@@ -387,8 +397,9 @@ TEST_F(SkinManagerTest, ExtractionWritesTheStoredBytesUnchanged) {
   EXPECT_FALSE(manager_->ExtractInternalSkin("aluminium (internal)", out.string()));
   EXPECT_FALSE(manager_->ExtractInternalSkin("Aluminium (internal)", (root_ / "Missing").string()));
   EXPECT_FALSE(fs::exists(root_ / "Missing"));
-  EXPECT_EQ(messages.shown, (std::vector<std::pair<std::string, unsigned>>{
-                                {"Skin does not exists.", kErrorMessage}, {"Directory does not exists.", kErrorMessage}}));
+  EXPECT_EQ(messages.shown,
+            (std::vector<std::pair<std::string, unsigned>>{{"Skin does not exists.", kErrorMessage},
+                                                           {"Directory does not exists.", kErrorMessage}}));
   messages.shown.clear();
 
   EXPECT_TRUE(manager_->ExtractByIndex(0, (root_ / "New" / "Deep").string()));  // made when missing
@@ -419,7 +430,9 @@ TEST_F(SkinManagerTest, ALayoutFillsTheStoredSkinsBeforeTheNameOpensOne) {
       "        Shadow1Offset = 0\n"
       "        Shadow1Transparency = 0\n"
       "        Version = 8.5\n"
-      "        Data = {" + hex + "}\n"
+      "        Data = {" +
+      hex +
+      "}\n"
       "      end>\n"
       "    MenuSupport.IcoLineSkin = 'ICOLINE'\n"
       "    MenuSupport.ExtraLineFont.Name = 'Tahoma'\n"

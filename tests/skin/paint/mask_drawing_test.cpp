@@ -127,12 +127,14 @@ TEST_F(BorderMasks, TheCentreIsTiledStretchedOrLeftAsItWas) {
     int drawMode;
     const char* row;  // the middle row's 12 centre pixels: P, Q or . for what was there
   };
-  const Case cases[] = {{0, "............"}, {bdStretch, "............"}, {bdCentre, "PPPQQQPPPQQQ"},
+  const Case cases[] = {{0, "............"},
+                        {bdStretch, "............"},
+                        {bdCentre, "PPPQQQPPPQQQ"},
                         {bdCentre | bdStretch, "PPPPPPQQQQQQ"}};
   for (const Case& c : cases) {
     std::unique_ptr<pf::Bitmap> target = Solid(18, 18, kUnder);
-    DrawBorderMask(*target, target->Bounds(), NothingKnown(), false, 0, Border({0, 0, 12, 12}, 1, 0, c.drawMode, 3, 3, 3, 3),
-                   image.get());
+    DrawBorderMask(*target, target->Bounds(), NothingKnown(), false, 0,
+                   Border({0, 0, 12, 12}, 1, 0, c.drawMode, 3, 3, 3, 3), image.get());
     for (int x = 0; x < 12; ++x) {
       const std::uint32_t want = c.row[x] == 'P' ? kP : c.row[x] == 'Q' ? kQ : kUnder;
       EXPECT_EQ(target->Pixel(3 + x, 9), want) << "draw mode " << c.drawMode << ", column " << x;
@@ -297,7 +299,8 @@ TEST(StretchMaskedPart, ASinglePixelCentreFillsBlendsOrLeavesTheTarget) {
     int v;
     std::uint32_t want;
   };
-  const Case cases[] = {{0, 0xFF0000C8u}, {255, 0x20406080u}, {64, 0x201018B6u}};  // blue ((128 - 200) * 64 + 51200) >> 8 = 182
+  const Case cases[] = {
+      {0, 0xFF0000C8u}, {255, 0x20406080u}, {64, 0x201018B6u}};  // blue ((128 - 200) * 64 + 51200) >> 8 = 182
   for (const Case& c : cases) {
     std::unique_ptr<pf::Bitmap> source = Solid(1, 2, Opaque(0x0000C8));
     source->SetPixel(0, 1, Opaque(static_cast<std::uint32_t>(c.v) << 16));

@@ -80,8 +80,8 @@ class Sections : public test::WithManager {
 };
 
 TEST(TransparencyWeight, HalvesRoundToEven) {
-  for (auto [t, w] : {std::pair{0, 0}, {10, 26}, {30, 76}, {50, 128}, {70, 178}, {90, 230}, {100, 255}, {-5, 0},
-                      {140, 255}}) {
+  for (auto [t, w] :
+       {std::pair{0, 0}, {10, 26}, {30, 76}, {50, 128}, {70, 178}, {90, 230}, {100, 255}, {-5, 0}, {140, 255}}) {
     EXPECT_EQ(TransparencyWeight(t), w) << t;
   }
 }
@@ -95,8 +95,8 @@ TEST_F(Sections, TheStateChoosesTheLookAndThePicture) {
   };
   const Case cases[] = {
       {1, 0, kNormalPx, 0}, {1, 1, kNormalPx, 0}, {1, 2, kNormalPx, 0},  // one state: normal look, first picture
-      {4, 1, kHotPx, 1},    {4, 2, kHotPx, 2},    {4, 3, kHotPx, 3},      // states from 1 up share the hot look
-      {3, 3, kHotPx, 2},                                                  // at most States - 1
+      {4, 1, kHotPx, 1},    {4, 2, kHotPx, 2},    {4, 3, kHotPx, 3},     // states from 1 up share the hot look
+      {3, 3, kHotPx, 2},                                                 // at most States - 1
   };
   const int border = AddFourStateBorder();
   for (const Case& c : cases) {
@@ -151,8 +151,7 @@ TEST_F(Sections, WithoutAParentBitmapTheBackgroundDependsOnWhatIsKnownOfTheParen
   g.Props[0].GradientPercent = 100;
   g.Props[0].GradientArray = {{0x00000000, 0x00000000, 100, 0, 0}};
   const int withGradient = Add(g);
-  PaintSectionBackground(withGradient, FromColor(0x00C8C8C8), 0, pf::CLR_KEY, -1, -1, &skin_, *b, {0, 0},
-                         b->Bounds());
+  PaintSectionBackground(withGradient, FromColor(0x00C8C8C8), 0, pf::CLR_KEY, -1, -1, &skin_, *b, {0, 0}, b->Bounds());
   EXPECT_TRUE(AllOf(*b, b->Bounds(), Blend(Opaque(0xC8C8C8), Opaque(0x000000), 128)));
 }
 
@@ -371,7 +370,7 @@ TEST_F(Sections, TheSimplePaintingUsesTransparencyOnlyAgainstAParentBitmap) {
     std::uint32_t face;
   };
   const Case cases[] = {
-      {50, NothingKnown(), kHotPx},                                       // ignored without a parent bitmap
+      {50, NothingKnown(), kHotPx},                                     // ignored without a parent bitmap
       {50, FromBitmap(*parent), Blend(Opaque(0xF0E0D0), kHotPx, 127)},  // T * 255 div 100, not rounded
       {100, FromBitmap(*parent), Opaque(0xF0E0D0)},
       {100, FromColor(0x00445566), Opaque(0x665544)},  // the parent's colour for a plain look

@@ -454,13 +454,13 @@ TEST_F(FormBroadcastTest, ApplicationFormsLastToFirstThenSkinnedFormsInListOrder
   BroadcastToForms(kSkinLoaded);
   EXPECT_THAT(Who(), ElementsAre(
                          // step 1: unskinned forms of the application, last first, each with its controls
-                         "was3 direct", "c3 direct",             //
-                         "plain2 direct", "c2 direct",           //
+                         "was3 direct", "c3 direct",           //
+                         "plain2 direct", "c2 direct",         //
                          "plain0 sent", "c0 sent", "client0",  // an MDI parent's client window comes last
                          // step 2: the skinned forms registry in its order
-                         "prov1 sent", "c1 sent",    //
+                         "prov1 sent", "c1 sent",      //
                          "prov9 direct", "c9 direct",  // listed but not answering yet: still reached only once
-                         "prov7 sent", "c7 direct",  //
+                         "prov7 sent", "c7 direct",    //
                          // step 3: visible hooked dialogs
                          "dialog1", "dialog2"));
   for (const Seen& s : Log()) EXPECT_EQ(s.lParam, kSkinLoaded.LParam);
@@ -480,8 +480,8 @@ TEST_F(FormBroadcastTest, FormsFreedByAReceiverAreNotReachedAndNothingBreaks) {
   BroadcastToForms(kSkinLoaded);
   // plain0's window owned the windows of the forms made after it, and took them along: prov1 and its control are
   // now reached directly.
-  EXPECT_THAT(Who(), ElementsAre("was3 direct", "c3 direct", "plain2 direct", "c2 direct", "prov1 direct",
-                                 "c1 direct", "dialog1", "dialog2"));
+  EXPECT_THAT(Who(), ElementsAre("was3 direct", "c3 direct", "plain2 direct", "c2 direct", "prov1 direct", "c1 direct",
+                                 "dialog1", "dialog2"));
   EXPECT_THAT(SkinnedFormList(), ElementsAre(prov1));
 }
 

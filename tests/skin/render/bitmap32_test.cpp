@@ -83,10 +83,10 @@ TEST(FillPixels, WritesExactlyTheClippedRectWithAlphaAndColour) {
       {{-5, -5, 2, 2}, {0, 0, 2, 2}},
       {{3, 2, 99, 99}, {3, 2, 5, 4}},
       {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 5, 4}},
-      {{2, 2, 2, 4}, {}},    // no width
-      {{4, 3, 1, 1}, {}},    // inverted
-      {{5, 0, 9, 4}, {}},    // right of the bitmap
-      {{0, -9, 5, 0}, {}},   // above it
+      {{2, 2, 2, 4}, {}},   // no width
+      {{4, 3, 1, 1}, {}},   // inverted
+      {{5, 0, 9, 4}, {}},   // right of the bitmap
+      {{0, -9, 5, 0}, {}},  // above it
   };
   for (bool topDown : {true, false}) {
     for (const Case& c : cases) {

@@ -109,8 +109,8 @@ TEST(TintRect, ResolvesSystemColoursLimitsThePercentAndIgnoresRectsOutside) {
   EXPECT_EQ(b->Pixel(2, 2), Px(9, 212, 208, 200)) << "below 0 keeps nothing";
   TintRect(*b, b->Bounds(), 150, pf::Rgb(0, 0, 0));
   EXPECT_EQ(b->Pixel(0, 0), Px(9, 212, 208, 200)) << "above 100 keeps everything";
-  for (const pf::Rect& outside : {pf::Rect{3, 0, 9, 9}, pf::Rect{0, 3, 2, 9}, pf::Rect{-9, -9, -1, 2},
-                                  pf::Rect{2, 2, 1, 1}}) {
+  for (const pf::Rect& outside :
+       {pf::Rect{3, 0, 9, 9}, pf::Rect{0, 3, 2, 9}, pf::Rect{-9, -9, -1, 2}, pf::Rect{2, 2, 1, 1}}) {
     TintRect(*b, outside, 0, pf::Rgb(1, 1, 1));
   }
   EXPECT_TRUE(SamePixels(*b, *Filled(3, 3, Px(9, 212, 208, 200))));
@@ -206,7 +206,7 @@ TEST(BlendBitmap, ClipsBothSidesAndIncludesTheRightColumnAndBottomRow) {
     pf::Point shift;   // source pixel = target pixel + shift
   };
   const Case cases[] = {
-      {{1, 1}, {0, 0, 2, 2}, {1, 1, 4, 4}, {-1, -1}},   // (0, 0, 2, 2) blends 3 x 3
+      {{1, 1}, {0, 0, 2, 2}, {1, 1, 4, 4}, {-1, -1}},    // (0, 0, 2, 2) blends 3 x 3
       {{-1, 0}, {0, 0, 2, 2}, {0, 0, 2, 3}, {1, 0}},     // negative point cuts the source's left
       {{2, 2}, {-1, -1, 2, 2}, {3, 3, 6, 6}, {-3, -3}},  // negative source moves the point
       {{4, 4}, {0, 0, 6, 6}, {4, 4, 6, 6}, {-4, -4}},    // stops at the target's edge
@@ -222,14 +222,14 @@ TEST(BlendBitmap, ClipsBothSidesAndIncludesTheRightColumnAndBottomRow) {
   };
   const std::unique_ptr<pf::Bitmap> source = Pattern(6, 6, false);
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "point " << c.point.x << "," << c.point.y << " source " << c.source.left
-                                      << "," << c.source.top << "," << c.source.right << "," << c.source.bottom);
+    SCOPED_TRACE(::testing::Message() << "point " << c.point.x << "," << c.point.y << " source " << c.source.left << ","
+                                      << c.source.top << "," << c.source.right << "," << c.source.bottom);
     std::unique_ptr<pf::Bitmap> target = Filled(6, 6, 0x11111111u, true);
     BlendBitmap(*target, *source, 0, c.point, c.source);
     for (int y = 0; y < 6; ++y) {
       for (int x = 0; x < 6; ++x) {
-        const std::uint32_t expected =
-            c.written.Contains({x, y}) ? source->Pixel(x + c.shift.x, y + c.shift.y) : 0x11111111u;
+        const std::uint32_t expected = c.written.Contains({x, y}) ? source->Pixel(x + c.shift.x, y + c.shift.y)
+                                                                  : 0x11111111u;
         EXPECT_EQ(target->Pixel(x, y), expected) << x << "," << y;
       }
     }
@@ -256,11 +256,11 @@ TEST(ComposeAlpha, ComposesByTheSourceAlpha) {
     std::uint32_t target, source, result;
   };
   const Case cases[] = {
-      {Px(90, 1, 2, 3), Px(0, 200, 200, 200), Px(90, 1, 2, 3)},                // alpha 0 changes nothing
-      {Px(255, 0, 0, 0), Px(255, 255, 255, 255), Px(255, 254, 254, 254)},      // not exactly the source
-      {Px(0, 0, 0, 0), Px(255, 255, 255, 255), Px(254, 254, 254, 254)},        // alpha grows to 254
+      {Px(90, 1, 2, 3), Px(0, 200, 200, 200), Px(90, 1, 2, 3)},            // alpha 0 changes nothing
+      {Px(255, 0, 0, 0), Px(255, 255, 255, 255), Px(255, 254, 254, 254)},  // not exactly the source
+      {Px(0, 0, 0, 0), Px(255, 255, 255, 255), Px(254, 254, 254, 254)},    // alpha grows to 254
       {Px(0, 0, 0, 0), Px(128, 200, 100, 50), Px(127, 100, 50, 25)},
-      {Px(255, 100, 100, 100), Px(128, 0, 200, 100), Px(255, 50, 150, 100)},   // opaque stays opaque
+      {Px(255, 100, 100, 100), Px(128, 0, 200, 100), Px(255, 50, 150, 100)},  // opaque stays opaque
       {Px(255, 10, 10, 10), 0xFFFF00FFu, Px(255, 254, 0, 254)},               // fuchsia with alpha is no key
   };
   for (bool ready : {false, true}) {
@@ -355,8 +355,9 @@ TEST(ComposeAlpha, WalksTheCommonSizeOfBothRectsInsideBothBitmaps) {
     ComposeAlpha(c.targetRect, c.sourceRect, *target, false, {}, *source);
     for (int y = 0; y < 4; ++y) {
       for (int x = 0; x < 6; ++x) {
-        const std::uint32_t expected =
-            c.written.Contains({x, y}) ? Px(254, composedRed(x + c.shift.x, y + c.shift.y), 0, 0) : 0u;
+        const std::uint32_t expected = c.written.Contains({x, y})
+                                           ? Px(254, composedRed(x + c.shift.x, y + c.shift.y), 0, 0)
+                                           : 0u;
         EXPECT_EQ(target->Pixel(x, y), expected) << x << "," << y;
       }
     }
@@ -394,12 +395,12 @@ TEST(BlendWithBackground, MapsTheInclusiveRectOntoTheTargetAndSkipsTheKey) {
     pf::Point shift;   // background = target + shift
   };
   const Case cases[] = {
-      {0, 0, {1, 1, 3, 3}, {0, 0, 3, 3}, {1, 1}},          // 3 x 3 from an inclusive 2 x 2 rect
-      {0, 0, {-2, 0, 1, 0}, {2, 0, 3, 1}, {-2, 0}},        // cut left edge still shifts the target column
-      {1, 2, {0, 0, 9, 9}, {1, 2, 3, 3}, {-1, -2}},         // offsets, the rest falls outside the target
-      {-1, -1, {3, 3, 9, 9}, {0, 0, 1, 1}, {4, 4}},        // background's last row and column
-      {0, 0, {5, 0, 9, 9}, {}, {}},                        // outside the background
-      {5, 0, {0, 0, 4, 4}, {}, {}},                        // outside the target
+      {0, 0, {1, 1, 3, 3}, {0, 0, 3, 3}, {1, 1}},    // 3 x 3 from an inclusive 2 x 2 rect
+      {0, 0, {-2, 0, 1, 0}, {2, 0, 3, 1}, {-2, 0}},  // cut left edge still shifts the target column
+      {1, 2, {0, 0, 9, 9}, {1, 2, 3, 3}, {-1, -2}},  // offsets, the rest falls outside the target
+      {-1, -1, {3, 3, 9, 9}, {0, 0, 1, 1}, {4, 4}},  // background's last row and column
+      {0, 0, {5, 0, 9, 9}, {}, {}},                  // outside the background
+      {5, 0, {0, 0, 4, 4}, {}, {}},                  // outside the target
       {INT_MAX, INT_MIN, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {}, {}},
   };
   for (const Case& c : cases) {
@@ -461,8 +462,8 @@ TEST(MaskHalfToAlpha, TakesAlphaFromTheMaskHalf) {
   EXPECT_EQ(partly->Pixel(0, 0), Px(255, 12, 20, 30));
   EXPECT_EQ(partly->Pixel(1, 0), 0u) << "outside the source";
 
-  for (const pf::Rect& nothing : {pf::Rect{0, 0, 3, 1}, pf::Rect{1, 0, 1, 4}, pf::Rect{3, 4, 0, 0},
-                                  pf::Rect{INT_MAX, 0, INT_MIN, 4}}) {
+  for (const pf::Rect& nothing :
+       {pf::Rect{0, 0, 3, 1}, pf::Rect{1, 0, 1, 4}, pf::Rect{3, 4, 0, 0}, pf::Rect{INT_MAX, 0, INT_MIN, 4}}) {
     EXPECT_EQ(MaskHalfToAlpha(*b, nothing), nullptr);
   }
   EXPECT_THROW(MaskHalfToAlpha(*b, {INT_MIN, 0, INT_MAX, 4}), pf::ResourceError) << "too large to make";

@@ -41,8 +41,8 @@ TEST(ParseGradientData, FiveWordsMakeAStep) {
       {";;;;;;", {}},
       {"1;2;3;4", {}},
       {";;1;;2;3;;4;5;;", {Step(1, 2, 3, 4)}},
-      {"1;2;3;4;junk", {Step(1, 2, 3, 4)}},          // the fifth word is never read
-      {"1;2;3;4;5;6;7;8;9", {Step(1, 2, 3, 4)}},     // an incomplete group is ignored
+      {"1;2;3;4;junk", {Step(1, 2, 3, 4)}},       // the fifth word is never read
+      {"1;2;3;4;5;6;7;8;9", {Step(1, 2, 3, 4)}},  // an incomplete group is ignored
       {"0;0;150;0;0;0;0;-5;1;0", {Step(0, 0, 100, 0), Step(0, 0, 0, 1)}},
       {"$FF;$FF00000F;50;-7;0", {Step(0xFF, pf::Rgb(212, 208, 200), 50, -7)}},  // system colour resolved
   };
@@ -262,8 +262,8 @@ TEST(PaintGradientTexture, TilesFromTheBitmapOriginWithTheTileRules) {
     PaintGradientTexture(*b, c.rect, kBlack, 200, 255, c.tile, *texture);
     for (int y = 0; y < 7; ++y) {
       for (int x = 0; x < 8; ++x) {
-        const std::uint32_t expected =
-            c.rect.Contains({x, y}) ? FromTexture(c.tl + x % c.tw, c.tt + y % c.th) : 0x12345678u;
+        const std::uint32_t expected = c.rect.Contains({x, y}) ? FromTexture(c.tl + x % c.tw, c.tt + y % c.th)
+                                                               : 0x12345678u;
         EXPECT_EQ(b->Pixel(x, y), expected) << x << "," << y;
       }
     }

@@ -32,8 +32,8 @@ TEST(StrToIntStrict, ReadsDecimalAndDollarHexadecimal) {
 }
 
 TEST(StrToIntStrict, AnythingElseIsAConversionErrorNamingTheText) {
-  for (const char* text : {"", "abc", " 1", "1 ", "1;", "-", "+", "$", "-$", "+-1", "0x10", "1.5", "1e3", "$G1",
-                           "12a", "2147483648", "-2147483649", "$100000000", "99999999999999999999"}) {
+  for (const char* text : {"", "abc", " 1", "1 ", "1;", "-", "+", "$", "-$", "+-1", "0x10", "1.5", "1e3", "$G1", "12a",
+                           "2147483648", "-2147483649", "$100000000", "99999999999999999999"}) {
     SCOPED_TRACE(text);
     try {
       StrToIntStrict(text);

@@ -28,7 +28,8 @@ inline std::unique_ptr<pf::Bitmap> Filled(int width, int height, std::uint32_t p
 inline std::unique_ptr<pf::Bitmap> Pattern(int width, int height, bool topDown = false) {
   std::unique_ptr<pf::Bitmap> b = pf::Bitmap::Create(width, height, topDown);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) b->SetPixel(x, y, Px(17 * x + 3 * y + 1, 31 * y + x, 7 * x * y + 5, 200 - 3 * x - 11 * y));
+    for (int x = 0; x < width; ++x)
+      b->SetPixel(x, y, Px(17 * x + 3 * y + 1, 31 * y + x, 7 * x * y + 5, 200 - 3 * x - 11 * y));
   }
   return b;
 }

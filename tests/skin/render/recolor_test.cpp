@@ -44,9 +44,9 @@ TEST(ShiftHue, RotatesInHsvSpace) {
   const PixelCase cases[] = {
       {120, Px(5, 255, 0, 0), Px(5, 0, 255, 0)},
       {240, Px(5, 255, 0, 0), Px(5, 0, 0, 255)},
-      {-120, Px(5, 255, 0, 0), Px(5, 0, 0, 255)},    // the other way round the circle
+      {-120, Px(5, 255, 0, 0), Px(5, 0, 0, 255)},  // the other way round the circle
       {-30, Px(5, 255, 0, 0), Px(5, 255, 0, 127)},
-      {30, Px(5, 255, 128, 0), Px(5, 255, 255, 0)},  // hue 30.1 + 30 truncates to 60: yellow
+      {30, Px(5, 255, 128, 0), Px(5, 255, 255, 0)},       // hue 30.1 + 30 truncates to 60: yellow
       {360, Px(77, 200, 120, 40), Px(77, 200, 120, 39)},  // a full turn, within truncation: (1 - 0.8) * 200
       {720, Px(5, 0, 255, 0), Px(5, 0, 255, 0)},
   };
@@ -92,7 +92,7 @@ TEST(ForEachPixel, SkipsExactlyTheKeyInPixelOrder) {
     bool changed[4];
   };
   const Case cases[] = {
-      {pf::CLR_KEY, {false, true, true, true}},             // fuchsia with alpha 255 is recoloured
+      {pf::CLR_KEY, {false, true, true, true}},                // fuchsia with alpha 255 is recoloured
       {pf::Rgb(0x56, 0x34, 0x12), {true, true, false, true}},  // a colour value keys its pixel order
       {pf::CLR_NONE, {true, true, true, true}},
   };
@@ -126,8 +126,8 @@ TEST(DimDisabled, DesaturatesAndFadesIntoThePlainBackground) {
   };
   const Case cases[] = {
       {DimDesaturate, 0, Px(255, 165, 100, 35)},
-      {DimFade, pf::Rgb(0, 0, 0), Px(255, 80, 40, 0)},             // 40 % kept
-      {DimFade, pf::CLR_KEY, Px(255, 233, 193, 153)},              // unknown: the parent's colour (white)
+      {DimFade, pf::Rgb(0, 0, 0), Px(255, 80, 40, 0)},  // 40 % kept
+      {DimFade, pf::CLR_KEY, Px(255, 233, 193, 153)},   // unknown: the parent's colour (white)
       {DimFade | DimDesaturate, pf::Rgb(0, 0, 0), Px(255, 66, 40, 14)},
       {0, 0, start},
   };
