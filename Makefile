@@ -7,9 +7,9 @@ BUILD_ASAN := build/asan
 # Debian packages the build, the tests and the program need.
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev \
             zlib1g-dev libjpeg-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libx11-dev libxext-dev xvfb xdotool fonts-liberation2 xauth clang libclang-rt-dev
+            libx11-dev libxext-dev xvfb xdotool fonts-liberation2 xauth clang libclang-rt-dev clang-format locales
 
-.PHONY: run test test-fast test-asan bench deps build build-asan clean install sample
+.PHONY: run test test-fast test-asan bench deps build build-asan clean install sample lint
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
@@ -50,6 +50,13 @@ test-asan: build-asan
 	  ctest --output-on-failure -j $(JOBS)
 
 test: test-asan test-fast
+
+# The house rules: every source laid out as .clang-format says, and every include within the layer table
+# (tools/layers.txt).
+lint: deps
+	@tools/check_format.sh
+	@tools/check_layers.sh
+	@echo "lint: layout and layers hold"
 
 # The Aluminium skin's sheet: every section in each state, docs/aluminium-sample.png.
 sample: build
