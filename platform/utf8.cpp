@@ -1,5 +1,8 @@
 #include "platform/utf8.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace pf {
 namespace {
 
@@ -83,5 +86,28 @@ std::string EncodeUtf8(std::u32string_view text) {
 }
 
 std::size_t CharCount(std::string_view text) { return DecodeUtf8(text).size(); }
+
+namespace {
+
+// The C library's case tables for Unicode, taken from the built-in UTF-8 locale rather than the user's, which may
+// be plain ASCII. Without it only ASCII letters change case.
+locale_t UnicodeCaseLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+}  // namespace
+
+char32_t LowerCaseOf(char32_t cp) {
+  if (cp < 128) return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
+  const locale_t locale = UnicodeCaseLocale();
+  return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), locale)) : cp;
+}
+
+char32_t UpperCaseOf(char32_t cp) {
+  if (cp < 128) return cp >= 'a' && cp <= 'z' ? cp - 32 : cp;
+  const locale_t locale = UnicodeCaseLocale();
+  return locale ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), locale)) : cp;
+}
 
 }  // namespace pf

@@ -459,11 +459,8 @@ std::string ApplicationTitleFromExeName(const std::string& path) {
   if (auto dot = name.find('.'); dot != std::string::npos) name = name.substr(0, dot);
   // Linux programs have lower-case names, so the first letter is raised: "tornavel" gives "Tornavel".
   std::u32string chars = pf::DecodeUtf8(name);
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    if (chars[i] >= 128) continue;
-    const int c = static_cast<int>(chars[i]);
-    chars[i] = static_cast<char32_t>(i == 0 ? std::toupper(c) : std::tolower(c));
-  }
+  for (std::size_t i = 0; i < chars.size(); ++i)
+    chars[i] = i == 0 ? pf::UpperCaseOf(chars[i]) : pf::LowerCaseOf(chars[i]);
   return pf::EncodeUtf8(chars);
 }
 

@@ -165,6 +165,9 @@ TEST_F(FormsTest, TheErrorHandlerShowsTheInnermostMessageWithAFinalFullStop) {
   EXPECT_EQ(ApplicationTitleFromExeName("/opt/bin/ROUGH.V2"), "Rough");
   EXPECT_EQ(ApplicationTitleFromExeName("tornavel"), "Tornavel");
   EXPECT_EQ(ApplicationTitleFromExeName("./bin/my.tool.exe"), "My");
+  // Every letter after the first goes to lower case, not only the ASCII ones.
+  EXPECT_EQ(ApplicationTitleFromExeName("/usr/bin/\u00C0\u00C9\u00CE.x"), "\u00C0\u00E9\u00EE");
+  EXPECT_EQ(ApplicationTitleFromExeName("\u00E9T\u00C9"), "\u00C9t\u00E9");
 }
 
 }  // namespace
