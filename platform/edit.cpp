@@ -913,7 +913,10 @@ LResult Edit::Handle(Message msg, WParam wParam, LParam lParam) {
     }
     case WM_GETFONT: return font_ ? reinterpret_cast<LResult>(&font_) : 0;
     case WM_GETDLGCODE: {
-      LResult code = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+      // A single line is selected whole when Tab brings the focus; a text of many lines keeps its caret and
+      // selection, so the next key typed does not replace all of it.
+      LResult code = DLGC_WANTCHARS | DLGC_WANTARROWS;
+      if (!Multi()) code |= DLGC_HASSETSEL;
       if (Multi() && wParam != static_cast<WParam>(VK_TAB) && wParam != static_cast<WParam>(VK_ESCAPE)) {
         code |= DLGC_WANTALLKEYS;
       }

@@ -1,7 +1,9 @@
 // Mouse and keyboard: routing by hit test, capture, leave tracking, activation, focus and dialog navigation.
 #include <algorithm>
 
+#include "platform/button.h"
 #include "platform/desktop.h"
+#include "platform/edit.h"
 #include "platform/system.h"
 #include "platform/utf8.h"
 #include "platform/window_internal.h"
@@ -9,9 +11,6 @@
 namespace pf {
 namespace detail {
 namespace {
-
-constexpr Message kEditSetSelection = 0x00B1;  // EM_SETSEL
-constexpr Message kButtonClick = 0x00F5;       // BM_CLICK
 
 // Messages that one input event turned into, waiting to be fetched in order.
 std::deque<Msg>& PendingInput() {
@@ -638,17 +637,17 @@ bool IsDialogMessage(const Msg& msg) {
     }
     swallowedChar = 9;
     SetFocus(next);
-    if (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(next, kEditSetSelection, 0, -1);
+    if (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(next, EM_SETSEL, 0, -1);
     return true;
   }
   if (vk == VK_RETURN) {
     swallowedChar = 13;
     if (code & DLGC_DEFPUSHBUTTON || code & DLGC_UNDEFPUSHBUTTON) {
-      SendMessage(msg.hwnd, kButtonClick);
+      SendMessage(msg.hwnd, BM_CLICK);
       return true;
     }
     if (Hwnd button = FindDefaultButton(*root); button && IsWindowEnabled(button)) {
-      SendMessage(button, kButtonClick);
+      SendMessage(button, BM_CLICK);
     } else if (Find(root->hwnd)) {
       SendMessage(root->hwnd, WM_COMMAND, IDOK, 0);  // no button: lParam 0, as from a menu
     }

@@ -662,11 +662,11 @@ TEST_F(EditTest, ScrollInformationFollowsTheTextAndScrollMessagesFromOutsideAreO
 TEST_F(EditTest, DialogCodesLetTabMoveOnAndEnterBreakAMultiLineText) {
   const Hwnd field = MakeEdit(0, {10, 10, 210, 31}, "one");
   const Hwnd memo = MakeEdit(ES_MULTILINE, {10, 40, 210, 120}, "two");
-  const LResult single = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
-  EXPECT_EQ(SendMessage(field, WM_GETDLGCODE, VK_RETURN), single);
-  EXPECT_EQ(SendMessage(memo, WM_GETDLGCODE, VK_RETURN), single | DLGC_WANTALLKEYS);
-  EXPECT_EQ(SendMessage(memo, WM_GETDLGCODE, VK_TAB), single);
-  EXPECT_EQ(SendMessage(memo, WM_GETDLGCODE, VK_ESCAPE), single);
+  const LResult typing = DLGC_WANTCHARS | DLGC_WANTARROWS;
+  EXPECT_EQ(SendMessage(field, WM_GETDLGCODE, VK_RETURN), typing | DLGC_HASSETSEL);
+  EXPECT_EQ(SendMessage(memo, WM_GETDLGCODE, VK_RETURN), typing | DLGC_WANTALLKEYS);
+  EXPECT_EQ(SendMessage(memo, WM_GETDLGCODE, VK_TAB), typing);
+  EXPECT_EQ(SendMessage(memo, WM_GETDLGCODE, VK_ESCAPE), typing);
 
   Focus(memo);
   SendMessage(memo, EM_SETSEL, 3, 3);
@@ -676,6 +676,12 @@ TEST_F(EditTest, DialogCodesLetTabMoveOnAndEnterBreakAMultiLineText) {
   EXPECT_EQ(GetFocus(), field);
   EXPECT_EQ(Sel(field), (Selection{0, 3}));  // arriving by Tab selects the whole text
   EXPECT_EQ(GetWindowText(memo), "two\r\n");
+  // Back into the text of many lines by Shift+Tab: its caret is where it was, nothing is selected.
+  driver_->Key(VK_TAB, {VK_SHIFT});
+  EXPECT_EQ(GetFocus(), memo);
+  EXPECT_EQ(Sel(memo), (Selection{5, 5}));
+  driver_->Type("x");
+  EXPECT_EQ(GetWindowText(memo), "two\r\nx");
 }
 
 TEST_F(EditTest, TheCaretStaysInSightAndFontAndMarginsShapeTheLayout) {
