@@ -8,8 +8,6 @@
 
 #include "app/calc_command.h"
 #include "app/main_form.h"
-#include "app/skin_info.h"
-#include "app/skin_sample.h"
 #include "app/start_up.h"
 
 namespace {
@@ -48,9 +46,6 @@ int main(int argc, char** argv) {
   }
   app::StartOptions options;
   options.exePath = argc > 0 ? argv[0] : "tornavel";
-  bool skinInfo = false;
-  std::string skinInfoName;
-  std::string sampleFile, sampleName;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -64,20 +59,21 @@ int main(int argc, char** argv) {
     if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--skin-info") {
-      skinInfo = true;
-      if (i + 1 < argc && argv[i + 1][0] != '-' && argv[i + 1][0] != '/') skinInfoName = argv[++i];
+      options.skinTool = app::SkinTool::kSkinInfo;
+      if (i + 1 < argc && argv[i + 1][0] != '-' && argv[i + 1][0] != '/') options.skinToolName = argv[++i];
     } else if (arg == "--skin-sample" && i + 1 < argc) {
-      sampleFile = argv[++i];
-      if (i + 1 < argc && argv[i + 1][0] != '-' && argv[i + 1][0] != '/') sampleName = argv[++i];
+      options.skinTool = app::SkinTool::kSkinSample;
+      options.skinToolPath = argv[++i];
+      if (i + 1 < argc && argv[i + 1][0] != '-' && argv[i + 1][0] != '/') options.skinToolName = argv[++i];
     } else if (arg == "--skin-sample") {
       std::fputs("tornavel: --skin-sample needs a file name\n", stderr);
       return 2;
     } else if (arg == "--skins") {
-      options.listSkins = true;
+      options.skinTool = app::SkinTool::kListSkins;
     } else if (arg == "--extract-skin" && i + 2 < argc) {
-      options.extract = true;
-      options.extractSkin = argv[++i];
-      options.extractDirectory = argv[++i];
+      options.skinTool = app::SkinTool::kExtractSkin;
+      options.skinToolName = argv[++i];
+      options.skinToolPath = argv[++i];
     } else if (arg == "--extract-skin") {
       std::fputs("tornavel: --extract-skin needs a skin name and a folder\n", stderr);
       return 2;
@@ -95,7 +91,5 @@ int main(int argc, char** argv) {
     std::fputs("tornavel: --screenshot and --script run on the headless desktop: add --headless\n", stderr);
     return 2;
   }
-  if (skinInfo) return app::RunSkinInfo(options, skinInfoName);
-  if (!sampleFile.empty()) return app::RunSkinSample(options, sampleFile, sampleName);
   return app::RunProgram(options);
 }

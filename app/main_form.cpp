@@ -2,7 +2,6 @@
 
 #include "app/calculation.h"
 #include "numedit/registration.h"
-#include "skin/manage/skin_manager.h"
 #include "widget/registration.h"
 #include "widget/sysutils.h"
 
@@ -18,6 +17,13 @@ std::function<void(wg::TComponent*)> TForm1::FindMethod(std::string_view name) c
 }
 
 wg::TLabel* TForm1::ResultLabel() const { return dynamic_cast<wg::TLabel*>(FindComponent("sLabel1")); }
+
+skin::TsSkinManager* TForm1::SkinManager() const {
+  for (int i = 0; i < ComponentCount(); ++i) {
+    if (auto* manager = dynamic_cast<skin::TsSkinManager*>(Components(i))) return manager;
+  }
+  return nullptr;
+}
 
 void TForm1::sButton1Click(wg::TComponent*) {
   auto* feed = dynamic_cast<wg::TCustomEdit*>(FindComponent("edFeed"));

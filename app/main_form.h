@@ -1,5 +1,6 @@
 #pragma once
 // The main window: headings, the two inputs, Calculate and "?", the result line and the web address.
+#include "skin/manage/skin_manager.h"
 #include "widget/forms.h"
 #include "widget/stdctrls.h"
 
@@ -20,6 +21,8 @@ class TForm1 : public wg::TForm {
 
   void SetExplanation(TForm2* form) { explanation_ = form; }
   wg::TLabel* ResultLabel() const;
+  // The window's skin manager (sSkinManager1), which owns the program's skin; null for a layout without one.
+  skin::TsSkinManager* SkinManager() const;
 
  private:
   TForm2* explanation_ = nullptr;

@@ -1,7 +1,5 @@
 #include "app/skin_info.h"
 
-#include "app/skin_command.h"
-
 namespace app {
 
 namespace {
@@ -77,13 +75,6 @@ void PrintSkinInfo(std::FILE* out, const std::string& skinName, const skin::TacS
   for (int i = 0; i < skin::kPaletteSize; ++i) {
     std::fprintf(out, "  %-24s %s\n", kPaletteNames[i], ColorText(data.Palette[i]).c_str());
   }
-}
-
-int RunSkinInfo(const StartOptions& options, const std::string& skinName) {
-  return RunWithLoadedSkin(options, skinName, [](skin::TsSkinManager& manager, const skin::TacSkinCommonData& data) {
-    PrintSkinInfo(stdout, manager.SkinName(), data);
-    return 0;
-  });
 }
 
 }  // namespace app

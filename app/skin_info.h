@@ -8,12 +8,7 @@
 
 namespace app {
 
-// Loads the skin NAME (the main window's own skin when empty) through the main window's skin manager on the
-// headless desktop and prints its sections with their indexes, the masks by kind and the palette. Messages the
-// program would show in a box go to the standard error. Answers the exit code: 1 when the skin did not load.
-int RunSkinInfo(const StartOptions& options, const std::string& skinName);
-
-// The report itself, for a loaded skin.
+// A loaded skin's sections with their indexes, its masks by kind and its palette, for skin authors.
 void PrintSkinInfo(std::FILE* out, const std::string& skinName, const skin::TacSkinCommonData& data);
 
 }  // namespace app

@@ -1,7 +1,5 @@
 #include "app/skin_sample.h"
 
-#include "app/skin_command.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -199,24 +197,6 @@ std::unique_ptr<pf::Bitmap> RenderSkinSample(const skin::TacSkinCommonData& data
   }
   MakeOpaque(*sheet);
   return sheet;
-}
-
-int RunSkinSample(const StartOptions& options, const std::string& file, const std::string& skinName) {
-  return RunWithLoadedSkin(
-      options, skinName, [&file](skin::TsSkinManager& manager, const skin::TacSkinCommonData& data) {
-        std::unique_ptr<pf::Bitmap> sheet = RenderSkinSample(data, manager.SkinName());
-        if (!sheet) {
-          std::fprintf(stderr, "tornavel: the skin \"%s\" has no sections to show\n", manager.SkinName().c_str());
-          return 1;
-        }
-        if (!pf::SavePng(*sheet, file, false)) {
-          std::fprintf(stderr, "tornavel: could not write \"%s\"\n", file.c_str());
-          return 1;
-        }
-        std::printf("%s: %d x %d, %zu sections of \"%s\"\n", file.c_str(), sheet->Width(), sheet->Height(),
-                    data.gd.size(), manager.SkinName().c_str());
-        return 0;
-      });
 }
 
 }  // namespace app

@@ -15,9 +15,4 @@ namespace app {
 // has no sections.
 std::unique_ptr<pf::Bitmap> RenderSkinSample(const skin::TacSkinCommonData& data, const std::string& skinName);
 
-// Loads the skin NAME (the main window's own when empty) through the main window's skin manager on the headless
-// desktop, renders its sheet and saves it as a PNG. Messages go to the standard error. Answers the exit code:
-// 1 when the skin did not load or the file could not be written.
-int RunSkinSample(const StartOptions& options, const std::string& file, const std::string& skinName);
-
 }  // namespace app

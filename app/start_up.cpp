@@ -8,14 +8,13 @@
 #include "platform/png_file.h"
 #include "platform/screen.h"
 #include "platform/system.h"
-#include "skin/data/skin_messages.h"
-#include "skin/manage/skin_manager.h"
 #include "widget/layout_reader.h"
 #include "widget/sysutils.h"
 #ifdef TORNAVEL_HAS_SDL
 #include "platform/backend/sdl/sdl_desktop.h"
 #endif
 #include "app/script_runner.h"
+#include "app/skin_tools.h"
 
 namespace app {
 namespace {
@@ -60,47 +59,8 @@ Program::Program(const StartOptions& options) {
 
 Program::~Program() = default;
 
-namespace {
-
-// The skin commands of the command line: they read the main window's layout on the headless desktop to reach its
-// skin manager, and say on the standard error what the program would show in a message box.
-int RunSkinCommand(const StartOptions& options) {
-  pf::InstallHeadlessDesktop();
-  int shown = 0;
-  skin::SetSkinMessageSink([&shown](std::string_view text, unsigned) {
-    ++shown;
-    std::fprintf(stderr, "tornavel: %.*s\n", static_cast<int>(text.size()), text.data());
-  });
-  int result = 0;
-  try {
-    Program program(options);
-    skin::TsSkinManager* manager = nullptr;
-    for (int i = 0; i < program.MainForm().ComponentCount() && !manager; ++i) {
-      manager = dynamic_cast<skin::TsSkinManager*>(program.MainForm().Components(i));
-    }
-    if (!manager) {
-      std::fputs("tornavel: the main window has no skin manager\n", stderr);
-      result = 1;
-    } else if (options.listSkins) {
-      wg::TStringList names;
-      manager->GetSkinNames(names, skin::TacSkinTypes::stAllSkins);
-      for (const std::string& name : names.Items()) std::printf("%s\n", name.c_str());
-      result = shown ? 1 : 0;
-    } else {
-      result = manager->ExtractInternalSkin(options.extractSkin, options.extractDirectory) ? 0 : 1;
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "tornavel: %s\n", e.what());
-    result = 1;
-  }
-  skin::SetSkinMessageSink({});
-  return result;
-}
-
-}  // namespace
-
 int RunProgram(const StartOptions& options) {
-  if (options.listSkins || options.extract) return RunSkinCommand(options);
+  if (options.skinTool != SkinTool::kNone) return RunSkinTool(options);
   if (options.headless) {
     pf::InstallHeadlessDesktop();
   } else {

@@ -10,14 +10,18 @@ namespace app {
 
 inline constexpr const char* kVersion = "1.0.0.0";
 
+// The skin authors' tools: list the skins that can be had, write a stored skin out as a package, print a loaded
+// skin's sections, masks and palette, paint its sampler sheet.
+enum class SkinTool { kNone, kListSkins, kExtractSkin, kSkinInfo, kSkinSample };
+
 struct StartOptions {
   std::string exePath;
   bool headless = false;
-  std::string screenshot;  // headless: save the main window and exit
-  std::string script;      // headless: run these steps and exit
-  bool listSkins = false;  // print the names of the skins that can be had, one per line, and exit
-  bool extract = false;    // write the stored skin extractSkin into extractDirectory as a package file and exit
-  std::string extractSkin, extractDirectory;
+  std::string screenshot;               // headless: save the main window and exit
+  std::string script;                   // headless: run these steps and exit
+  SkinTool skinTool = SkinTool::kNone;  // run a skin author's tool instead of the program
+  std::string skinToolName;             // the skin the tool loads or extracts; empty: the main window's own
+  std::string skinToolPath;             // where the tool writes: the folder to extract into, the sheet to save
   std::vector<std::string> arguments;
 };
 

@@ -2,73 +2,19 @@
 // cutting the masks, reading the section records and the palette, resolving the fixed indexes) against plain
 // zlib inflation of the same package's entries. Goal: the whole load takes at most 3 times the inflation alone.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "bench/aluminium_package.h"
 #include "skin/data/options_text.h"
 #include "skin/data/skin_common_data.h"
 #include "skin/data/skin_package.h"
 
 namespace {
 
-const std::vector<std::uint8_t>& Package() {
-  static const std::vector<std::uint8_t> bytes = [] {
-    std::ifstream in(ALUMINIUM_PACKAGE, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }();
-  return bytes;
-}
-
-struct EntryPlace {
-  std::size_t offset = 0, packedLength = 0, size = 0;
-};
-
-// Where each entry's zlib stream lies and how long it is, found once.
-const std::vector<EntryPlace>& Places() {
-  static const std::vector<EntryPlace> places = [] {
-    const auto& d = Package();
-    auto le32 = [&](std::size_t at) {
-      return static_cast<std::size_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 |
-                                      static_cast<std::uint32_t>(d[at + 3]) << 24);
-    };
-    std::vector<EntryPlace> result;
-    std::size_t at = 8;
-    for (std::size_t i = 0, n = le32(4); i < n; ++i) {
-      at += 4 + le32(at);
-      EntryPlace place;
-      place.size = le32(at);
-      at += 4;
-      place.offset = at;
-      std::vector<std::uint8_t> out(place.size + 1);
-      z_stream z{};
-      inflateInit(&z);
-      z.next_in = const_cast<Bytef*>(d.data() + at);
-      z.avail_in = static_cast<uInt>(d.size() - at);
-      z.next_out = out.data();
-      z.avail_out = static_cast<uInt>(out.size());
-      inflate(&z, Z_FINISH);
-      place.packedLength = z.total_in;
-      inflateEnd(&z);
-      at += place.packedLength;
-      result.push_back(place);
-    }
-    return result;
-  }();
-  return places;
-}
-
-void InflatePlainly() {
-  for (const EntryPlace& place : Places()) {
-    std::vector<std::uint8_t> out(place.size);
-    uLongf length = static_cast<uLongf>(place.size);
-    uncompress(out.data(), &length, Package().data() + place.offset, static_cast<uLong>(place.packedLength));
-    benchmark::DoNotOptimize(out.data());
-  }
-}
+using bench::AluminiumPackage;
+using bench::InflatePackageEntriesPlainly;
 
 void LoadWholeSkin(wg::TMemoryStream& packed, skin::TacSkinCommonData& data) {
   skin::TacSkinConvertor sc;
@@ -82,7 +28,7 @@ void LoadWholeSkin(wg::TMemoryStream& packed, skin::TacSkinCommonData& data) {
 }
 
 void BM_WholeSkinLoad(benchmark::State& state) {
-  wg::TMemoryStream packed(Package());
+  wg::TMemoryStream packed(AluminiumPackage());
   skin::TacSkinCommonData data;
   for (auto _ : state) LoadWholeSkin(packed, data);
   state.counters["masks"] = static_cast<double>(data.ma.size());
@@ -91,21 +37,21 @@ void BM_WholeSkinLoad(benchmark::State& state) {
 BENCHMARK(BM_WholeSkinLoad);
 
 void BM_PlainInflate(benchmark::State& state) {
-  for (auto _ : state) InflatePlainly();
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Package().size()));
+  for (auto _ : state) InflatePackageEntriesPlainly();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * AluminiumPackage().size()));
 }
 BENCHMARK(BM_PlainInflate);
 
 // Both in turn within one run, so the ratio is measured under the same conditions.
 void BM_LoadToInflateRatio(benchmark::State& state) {
-  wg::TMemoryStream packed(Package());
+  wg::TMemoryStream packed(AluminiumPackage());
   skin::TacSkinCommonData data;
   double load = 0, plain = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     LoadWholeSkin(packed, data);
     const auto t1 = std::chrono::steady_clock::now();
-    InflatePlainly();
+    InflatePackageEntriesPlainly();
     const auto t2 = std::chrono::steady_clock::now();
     load += std::chrono::duration<double>(t1 - t0).count();
     plain += std::chrono::duration<double>(t2 - t1).count();

@@ -5,10 +5,9 @@
 // 300 us.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "bench/aluminium_package.h"
 #include "skin/data/options_text.h"
 #include "skin/data/skin_common_data.h"
 #include "skin/data/skin_package.h"
@@ -24,9 +23,7 @@ constexpr int kFormWidth = 267 + 2 * 4, kFormHeight = 206 + 26 + 4;
 // The stored skin loaded once, its masks owned by a manager as the program's are.
 struct LoadedSkin {
   LoadedSkin() : manager(nullptr), data(&manager) {
-    std::ifstream in(ALUMINIUM_PACKAGE, std::ios::binary);
-    wg::TMemoryStream packed(
-        std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    wg::TMemoryStream packed(bench::AluminiumPackage());
     skin::TacSkinConvertor sc;
     sc.AttachPackedData(&packed);
     skin::ReadSkinPackage(sc);

@@ -34,9 +34,7 @@ class AluminiumPainting : public ::testing::Test {
     StartOptions options;
     options.exePath = "/usr/bin/tornavel";
     program_ = std::make_unique<Program>(options);
-    for (int i = 0; i < program_->MainForm().ComponentCount() && !manager_; ++i) {
-      manager_ = dynamic_cast<skin::TsSkinManager*>(program_->MainForm().Components(i));
-    }
+    manager_ = program_->MainForm().SkinManager();
     ASSERT_NE(manager_, nullptr);
     manager_->SetSkinName(manager_->SkinName());
     ASSERT_TRUE(data().CommonSkinData.Active);
@@ -247,8 +245,10 @@ TEST(SkinSampleCommand, WritesTheSheetAndSaysWhenItCannot) {
   StartOptions options;
   options.exePath = "/usr/bin/tornavel";
   const fs::path file = fs::path(::testing::TempDir()) / ("sample_" + std::to_string(::getpid()) + ".png");
+  options.skinTool = SkinTool::kSkinSample;
+  options.skinToolPath = file.string();
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(RunSkinSample(options, file.string(), ""), 0);
+  EXPECT_EQ(RunProgram(options), 0);
   EXPECT_NE(::testing::internal::GetCapturedStdout().find("72 sections of \"Aluminium (internal)\""),
             std::string::npos);
   std::unique_ptr<pf::Bitmap> sheet = pf::LoadPng(file.string());
@@ -257,7 +257,8 @@ TEST(SkinSampleCommand, WritesTheSheetAndSaysWhenItCannot) {
   fs::remove(file);
 
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(RunSkinSample(options, "/nonexistent-folder/sample.png", ""), 1);
+  options.skinToolPath = "/nonexistent-folder/sample.png";
+  EXPECT_EQ(RunProgram(options), 1);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not write \"/nonexistent-folder/sample.png\""),
             std::string::npos);
 }

@@ -27,9 +27,7 @@ class StoredSkinData : public ::testing::Test {
     StartOptions options;
     options.exePath = "/usr/bin/tornavel";
     program_ = std::make_unique<Program>(options);
-    for (int i = 0; i < program_->MainForm().ComponentCount() && !manager_; ++i) {
-      manager_ = dynamic_cast<skin::TsSkinManager*>(program_->MainForm().Components(i));
-    }
+    manager_ = program_->MainForm().SkinManager();
     ASSERT_NE(manager_, nullptr);
     skin::AttachSkinCommonData(*manager_, data_);
   }
@@ -138,7 +136,7 @@ TEST(StoredSkinAtStartUp, TheMainWindowsManagerHoldsTheLoadedSkinsData) {
   options.exePath = "tornavel";
   {
     Program program(options);
-    auto* manager = dynamic_cast<skin::TsSkinManager*>(program.MainForm().FindComponent("sSkinManager1"));
+    auto* manager = program.MainForm().SkinManager();
     ASSERT_NE(manager, nullptr);
     const skin::TacSkinCommonData& data = manager->CommonData();
     EXPECT_TRUE(data.CommonSkinData.Active);

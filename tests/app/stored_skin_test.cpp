@@ -61,7 +61,7 @@ class StoredSkinTest : public ::testing::Test {
     StartOptions options;
     options.exePath = "tornavel";
     program_ = std::make_unique<Program>(options);
-    manager_ = dynamic_cast<skin::TsSkinManager*>(program_->MainForm().FindComponent("sSkinManager1"));
+    manager_ = program_->MainForm().SkinManager();
     ASSERT_NE(manager_, nullptr);
     ASSERT_EQ(manager_->InternalSkins().Count(), 1);
     const skin::TsStoredSkin& stored = *manager_->InternalSkins().Items(0);
@@ -322,7 +322,7 @@ TEST_F(StoredSkinTest, TheCommandLineListsSkinsAndExtractsTheStoredOne) {
   std::ofstream(skins / "Ignored.ASZ") << "x";
   StartOptions list;
   list.exePath = "tornavel";
-  list.listSkins = true;
+  list.skinTool = SkinTool::kListSkins;
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(RunProgram(list), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Aluminium (internal)\nBrushed\nDark\n");
@@ -331,20 +331,20 @@ TEST_F(StoredSkinTest, TheCommandLineListsSkinsAndExtractsTheStoredOne) {
   fs::create_directories(out);
   StartOptions extract;
   extract.exePath = "tornavel";
-  extract.extract = true;
-  extract.extractSkin = "Aluminium (internal)";
-  extract.extractDirectory = out.string();
+  extract.skinTool = SkinTool::kExtractSkin;
+  extract.skinToolName = "Aluminium (internal)";
+  extract.skinToolPath = out.string();
   EXPECT_EQ(RunProgram(extract), 0);
   std::ifstream written(out / "Aluminium (internal) extracted.asz", std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, manager_->InternalSkins().Items(0)->PackedData().Bytes());  // byte for byte the stored Data
 
-  extract.extractSkin = "Steel";
+  extract.skinToolName = "Steel";
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram(extract), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tornavel: Skin does not exists.\n");
-  extract.extractSkin = "Aluminium (internal)";
-  extract.extractDirectory = (dataHome_ / "missing").string();
+  extract.skinToolName = "Aluminium (internal)";
+  extract.skinToolPath = (dataHome_ / "missing").string();
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram(extract), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tornavel: Directory does not exists.\n");
