@@ -430,10 +430,11 @@ bool SdlDesktop::CreateRealWindow(Hwnd hwnd, Shown& shown) {
   Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
   if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-  if (exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
-  if (ownedByShown) flags |= SDL_WINDOW_SKIP_TASKBAR;
-  // A window that never takes activation (a pop-up menu, a shadow) is placed exactly and never focused.
-  if (exStyle & WS_EX_NOACTIVATE) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+  if (ownedByShown || (exStyle & WS_EX_TOOLWINDOW)) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  // A window that never takes activation (a pop-up menu, a shadow) is placed exactly, past the window manager, and
+  // never focused. SDL takes one window type only, and this one wins over a tool window's.
+  if (exStyle & WS_EX_NOACTIVATE) flags |= SDL_WINDOW_POPUP_MENU;
+  else if (exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_UTILITY;
 
   // Per-pixel alpha needs a 32-bit visual for the compositor to blend; without a compositor it shows opaque.
   bool alphaVisual = false;
