@@ -700,20 +700,29 @@ void SdlDesktop::PresentNow() {
     if (Shown* shown = ShownFor(hwnd)) Sync(hwnd, *shown);
   }
   Restack();
-  // The program activated a window itself (a dialog it opened): ask the window manager to focus it.
+  // The program activated a window itself (a dialog it opened, or the window a closed dialog gives back to).
   const Hwnd active = GetActiveWindow();
   if (active != lastActive_) {
     lastActive_ = active;
-    Shown* shown = ShownFor(active);
-    if (shown && shown->window && shown->mapped && !shown->minimized && SDL_GetKeyboardFocus() != shown->window &&
-        !(GetExStyle(active) & WS_EX_NOACTIVATE)) {
-      SDL_RaiseWindow(shown->window);
-    }
+    FocusActiveWindow();
   }
   for (auto& [hwnd, shown] : windows_) {
     if (shown->window && shown->mapped && !shown->minimized && !shown->dirty.IsEmpty()) Present(hwnd, *shown);
   }
   ShowCursorShape();
+}
+
+void SdlDesktop::FocusActiveWindow() {
+  const Hwnd active = GetActiveWindow();
+  const Shown* shown = ShownFor(active);
+  if (!shown || !shown->window || !shown->mapped || shown->minimized || SDL_GetKeyboardFocus() == shown->window ||
+      (GetExStyle(active) & WS_EX_NOACTIVATE)) {
+    return;
+  }
+  // A window manager is asked to activate it. Without one, nobody else gives the focus back when the focused window
+  // goes (a closed message box leaves it on no window at all), so it is set directly.
+  SDL_RaiseWindow(shown->window);
+  if (!windowManager_) SDL_SetWindowInputFocus(shown->window);
 }
 
 int SdlDesktop::HitTest(Hwnd hwnd, int x, int y) {
@@ -943,11 +952,23 @@ void SdlDesktop::Activate(Hwnd hwnd) {
 void SdlDesktop::SettleFocus() {
   if (!focusLost_) return;
   focusLost_ = false;
-  // The keyboard went to another program: our active window shows itself inactive.
-  if (SDL_GetKeyboardFocus() == nullptr && ShownFor(GetActiveWindow())) {
-    SetActiveWindow(0);
-    lastActive_ = 0;
+  if (SDL_GetKeyboardFocus() != nullptr || !ShownFor(GetActiveWindow())) return;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(XDisplay(display_), &focus, &revert);
+  // Already with another of our windows: its focus event is on its way.
+  for (const auto& [hwnd, shown] : windows_) {
+    if (shown->xwindow && shown->xwindow == focus) return;
   }
+  // With no window at all: the focused window went (a closed dialog) and nobody took the keyboard; it goes back to
+  // the window the program has active, which would otherwise stay active without ever seeing a key.
+  if (focus == None || focus == PointerRoot) {
+    FocusActiveWindow();
+    return;
+  }
+  // The keyboard went to another program: our active window shows itself inactive.
+  SetActiveWindow(0);
+  lastActive_ = 0;
 }
 
 std::string SdlDesktop::GetClipboardText() {

@@ -4,9 +4,13 @@
 // screen positions and shaped after creation.
 //
 // Window regions become X shapes; layered windows use the compositor's opacity where one runs; without one a
-// constant opacity shows opaque and a per-pixel-alpha window shows its mostly opaque pixels; an owned window is transient for its owner. The hit test of the window's own procedure decides
-// what the window manager handles: the caption moves the window and the border codes resize it, every other code
-// reaches the program as ordinary non-client mouse messages.
+// constant opacity shows opaque and a per-pixel-alpha window shows its mostly opaque pixels; an owned window is
+// transient for its owner. The hit test of the window's own procedure decides what the window manager handles: the
+// caption moves the window and the border codes resize it, every other code reaches the program as ordinary
+// non-client mouse messages.
+//
+// The window the program activates gets the X keyboard focus: through the window manager where one runs, directly
+// where none does (the X server gives it to no window when a focused window goes).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -82,6 +86,7 @@ class SdlDesktop : public Desktop {
   int HitTest(Hwnd hwnd, int x, int y);
   void Activate(Hwnd hwnd);
   void SettleFocus();
+  void FocusActiveWindow();
 
   void* display_ = nullptr;     // the X display SDL talks to
   SDL_Window* anchor_ = nullptr;  // a never-shown window that lends its display connection
