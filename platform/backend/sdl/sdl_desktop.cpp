@@ -21,6 +21,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
@@ -290,6 +291,7 @@ SdlDesktop::~SdlDesktop() {
   for (SDL_Cursor* cursor : cursors_) {
     if (cursor) SDL_FreeCursor(cursor);
   }
+  if (grabWindow_) XDestroyWindow(XDisplay(display_), grabWindow_);
   if (anchor_) SDL_DestroyWindow(anchor_);
   if (display_) SDL_Quit();
 }
@@ -316,6 +318,7 @@ bool SdlDesktop::WaitForEvents(std::int64_t deadlineMs) {
     for (int handled = 1; handled < 512 && SDL_PollEvent(&event); ++handled) HandleEvent(event);
   }
   SettleFocus();
+  UpdateInputGrab();
   FreeDeadWindows();
   return true;
 }
@@ -393,6 +396,7 @@ void SdlDesktop::WindowDestroyed(Hwnd hwnd) {
   windows_.erase(it);
   std::erase(pending_, hwnd);
   std::erase(stacked_, xwindow);
+  if (xwindow && xwindow == grabbedFor_) ReleaseInputGrab();
   if (!window) return;
   SDL_SetWindowHitTest(window, nullptr, nullptr);
   if (inCallback_ > 0) {
@@ -709,6 +713,7 @@ void SdlDesktop::PresentNow() {
   for (auto& [hwnd, shown] : windows_) {
     if (shown->window && shown->mapped && !shown->minimized && !shown->dirty.IsEmpty()) Present(hwnd, *shown);
   }
+  UpdateInputGrab();
   ShowCursorShape();
 }
 
@@ -723,6 +728,76 @@ void SdlDesktop::FocusActiveWindow() {
   // goes (a closed message box leaves it on no window at all), so it is set directly.
   SDL_RaiseWindow(shown->window);
   if (!windowManager_) SDL_SetWindowInputFocus(shown->window);
+}
+
+void SdlDesktop::UpdateInputGrab() {
+  const Hwnd capture = GetCapture();
+  const Hwnd popup = capture ? GetAncestorRoot(capture) : 0;
+  const Shown* shown = popup && (GetExStyle(popup) & WS_EX_NOACTIVATE) ? ShownFor(popup) : nullptr;
+  const unsigned long wanted = shown && shown->window && shown->mapped && !shown->minimized ? shown->xwindow : 0;
+  if (wanted != grabbedFor_) ReleaseInputGrab();
+  if (!wanted) return;
+  Display* dpy = XDisplay(display_);
+  if (!grabbedFor_) {
+    grabbedFor_ = wanted;
+    // Clicks outside our windows come to a window SDL does not know, read here from the raw X events.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (!SDL_GetKeyboardFocus()) {
+      // The keyboard is with another program (or with nobody): the window the pop-up belongs to takes it.
+      const Shown* active = ShownFor(GetActiveWindow());
+      if (active && active->window && active->mapped && !active->minimized) SDL_SetWindowInputFocus(active->window);
+    }
+  }
+  if (!grabWindow_) {
+    // The pointer shows the grab window's cursor while it is grabbed: the arrow a menu shows.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.cursor = XCreateFontCursor(dpy, XC_left_ptr);
+    grabWindow_ = XCreateWindow(dpy, DefaultRootWindow(dpy), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                CWOverrideRedirect | CWCursor, &attributes);
+    XFreeCursor(dpy, attributes.cursor);
+    XMapWindow(dpy, grabWindow_);
+  }
+  // SDL lets go of every grab whenever the focus moves or the pointer leaves one of its windows, so the grabs are
+  // taken again after each round of events. Over our own windows the pointer and keys go on as usual.
+  XGrabPointer(dpy, grabWindow_, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+               GrabModeAsync, None, None, CurrentTime);
+  XGrabKeyboard(dpy, wanted, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+}
+
+void SdlDesktop::ReleaseInputGrab() {
+  if (!grabbedFor_) return;
+  grabbedFor_ = 0;
+  Display* dpy = XDisplay(display_);
+  XUngrabPointer(dpy, CurrentTime);
+  XUngrabKeyboard(dpy, CurrentTime);
+  XFlush(dpy);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+}
+
+// While a pop-up holds the pointer, presses, releases and moves outside our windows reach the program at their
+// place on the screen, which is outside the pop-up: a press there closes it.
+void SdlDesktop::HandleRawEvent(const XEvent& x) {
+  if (!grabbedFor_ || !grabWindow_ || x.xany.window != grabWindow_) return;
+  if (x.type == MotionNotify) {
+    QueueMouseMove({x.xmotion.x_root, x.xmotion.y_root});
+    return;
+  }
+  if (x.type != ButtonPress && x.type != ButtonRelease) return;
+  MouseButton button;
+  switch (x.xbutton.button) {
+    case Button1: button = MouseButton::Left; break;
+    case Button2: button = MouseButton::Middle; break;
+    case Button3: button = MouseButton::Right; break;
+    default: return;  // wheels and side buttons
+  }
+  const Point screen{x.xbutton.x_root, x.xbutton.y_root};
+  QueueMouseMove(screen);
+  InputEvent e;
+  e.kind = x.type == ButtonPress ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+  e.screen = screen;
+  e.button = button;
+  QueueInput(e);
 }
 
 int SdlDesktop::HitTest(Hwnd hwnd, int x, int y) {
@@ -820,6 +895,9 @@ void SdlDesktop::HandleEvent(const SDL_Event& event) {
       return;
     }
     case SDL_WINDOWEVENT: HandleWindowEvent(event); return;
+    case SDL_SYSWMEVENT:
+      if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) HandleRawEvent(event.syswm.msg->msg.x11.event);
+      return;
     default: return;  // SDL_QUIT among them: each window handles its own close
   }
 }

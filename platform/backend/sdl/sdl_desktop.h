@@ -10,7 +10,8 @@
 // non-client mouse messages.
 //
 // The window the program activates gets the X keyboard focus: through the window manager where one runs, directly
-// where none does (the X server gives it to no window when a focused window goes).
+// where none does (the X server gives it to no window when a focused window goes). A pop-up that takes no
+// activation and holds the mouse capture (a menu being tracked) holds the real pointer and keyboard meanwhile.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@
 struct SDL_Window;
 struct SDL_Cursor;
 union SDL_Event;
+union _XEvent;
 
 namespace pf {
 
@@ -87,6 +89,9 @@ class SdlDesktop : public Desktop {
   void Activate(Hwnd hwnd);
   void SettleFocus();
   void FocusActiveWindow();
+  void UpdateInputGrab();
+  void ReleaseInputGrab();
+  void HandleRawEvent(const _XEvent& event);
 
   void* display_ = nullptr;     // the X display SDL talks to
   SDL_Window* anchor_ = nullptr;  // a never-shown window that lends its display connection
@@ -95,6 +100,8 @@ class SdlDesktop : public Desktop {
   std::vector<SDL_Window*> dead_;      // destroyed while SDL was calling us; freed once it has returned
   std::vector<unsigned long> stacked_;  // the X windows in the order last applied, front first
   Hwnd lastActive_ = 0;
+  unsigned long grabbedFor_ = 0;        // the pop-up that has the pointer and keyboard, 0 for none
+  unsigned long grabWindow_ = 0;        // an X window of ours that SDL does not know: it holds the pointer grab
   std::vector<pid_t> children_;         // started to open addresses; reaped when they end
   int inCallback_ = 0;                  // inside the hit test SDL calls
   int busy_ = 0;                        // inside a clipboard call, while SDL reads events itself
