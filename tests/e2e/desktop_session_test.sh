@@ -121,10 +121,12 @@ menu_matches edit-menu "$work/edit-menu-screen.png" "$feed_x" "$feed_y"
 echo "ok: the feed field's context menu shows at the pointer as on the headless desktop"
 # Undo, a separator, Cut, Copy, Paste, Delete, a separator, Select All, inside a 3-pixel edge.
 item_height=$(((popup_height - 6 - 2 * 9) / 6))
-xdotool mousemove $((popup_x + popup_width / 2)) $((popup_y + 3 + item_height + 9 + 2 * item_height + item_height / 2)) click 1
+paste_y=$((popup_y + 3 + item_height + 9 + 2 * item_height + item_height / 2))
+xdotool mousemove $((popup_x + popup_width / 2)) "$paste_y" click 1
 popup_gone || fail "choosing Paste did not close the menu"
 xdotool mousemove --window "$wid" "$button_x" "$button_y" click 1
-shows "$work/pasted.png" || fail "after Paste and Calculate the window is not the headless one: $(cat "$work/compare.out")"
+shows "$work/pasted.png" ||
+  fail "after Paste and Calculate the window is not the headless one: $(cat "$work/compare.out")"
 echo "ok: Paste from the context menu puts the clipboard's 0.35 into the field; Calculate shows 76.5625 µm"
 
 # The division-by-zero box; once it is closed the main window has the keyboard again.
@@ -146,9 +148,11 @@ echo "ok: after the message box the main window has the keyboard focus and typin
 # The explanation window, a modal window, closed with Alt+F4; the main window then has the keyboard again, so the
 # next Alt+F4 closes the program.
 xdotool mousemove --window "$wid" "$help_x" "$help_y" click 1
-explanation=""
-poll 3 eval 'explanation=$(xdotool search --onlyvisible --name "^Calculation used$" 2>/dev/null | head -n1); [ -n "$explanation" ]' ||
-  fail "the explanation window did not open"
+explanation_found() {
+  explanation=$(xdotool search --onlyvisible --name '^Calculation used$' 2>/dev/null | head -n1)
+  [ -n "$explanation" ]
+}
+poll 3 explanation_found || fail "the explanation window did not open"
 poll 3 focus_is "$explanation" || fail "the explanation window does not have the keyboard focus ($("$xscreen" focus))"
 read -r explanation_left explanation_top < <(xdotool getwindowgeometry "$explanation" |
   sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
@@ -161,8 +165,7 @@ xdotool key Escape
 popup_gone || fail "Escape did not close the explanation window's system menu"
 echo "ok: the explanation window's system menu shows at the pointer and Escape closes it"
 xdotool key alt+F4
-poll 3 eval '[ -z "$(xdotool search --onlyvisible --name "^Calculation used$" 2>/dev/null)" ]' ||
-  fail "Alt+F4 did not close the explanation window"
+poll 3 eval '! explanation_found' || fail "Alt+F4 did not close the explanation window"
 poll 3 focus_is "$wid" || fail "after the explanation window the keyboard focus is on $("$xscreen" focus)"
 echo "ok: after the explanation window closes the main window has the keyboard focus"
 

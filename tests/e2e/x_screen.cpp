@@ -173,7 +173,8 @@ int Property(unsigned long window, const char* name) {
 int Shot(const char* path) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 2;
-  const int width = DisplayWidth(display, DefaultScreen(display)), height = DisplayHeight(display, DefaultScreen(display));
+  const int number = DefaultScreen(display);
+  const int width = DisplayWidth(display, number), height = DisplayHeight(display, number);
   std::unique_ptr<pf::Bitmap> screen = ReadScreen(display, 0, 0, width, height);
   XCloseDisplay(display);
   if (!screen) return 2;

@@ -896,7 +896,9 @@ void SdlDesktop::HandleEvent(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT: HandleWindowEvent(event); return;
     case SDL_SYSWMEVENT:
-      if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) HandleRawEvent(event.syswm.msg->msg.x11.event);
+      if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        HandleRawEvent(event.syswm.msg->msg.x11.event);
+      }
       return;
     default: return;  // SDL_QUIT among them: each window handles its own close
   }
