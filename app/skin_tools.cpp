@@ -53,10 +53,31 @@ int WithLoadedSkin(const StartOptions& options,
   });
 }
 
+// A name as one line of a listing: a line break, another control character or a backslash in a file name is
+// written as a C escape ("\n", "\x1B", "\\"), so every name stays on its own line and reads back unambiguously.
+std::string EscapedForListing(const std::string& name) {
+  std::string out;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (byte < 0x20 || byte == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 int ListSkins(skin::TsSkinManager& manager, int& shown) {
   wg::TStringList names;
   manager.GetSkinNames(names, skin::TacSkinTypes::stAllSkins);
-  for (const std::string& name : names.Items()) std::printf("%s\n", name.c_str());
+  for (const std::string& name : names.Items()) std::printf("%s\n", EscapedForListing(name).c_str());
   return shown ? 1 : 0;
 }
 

@@ -350,5 +350,35 @@ TEST_F(StoredSkinTest, TheCommandLineListsSkinsAndExtractsTheStoredOne) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tornavel: Directory does not exists.\n");
 }
 
+// A file name may hold anything but "/": a skin listed from such a name still takes exactly one line.
+TEST_F(StoredSkinTest, TheSkinListingEscapesLineBreaksAndControlCharacters) {
+  const fs::path skins = dataHome_ / "tornavel" / "Skins";
+  fs::create_directories(skins);
+  for (const char* name : {"Line\nBreak.asz", "Tab\tand\rreturn.asz", "Back\\slash.asz", "Esc\x1B.asz"}) {
+    std::ofstream(skins / name) << "x";
+  }
+  StartOptions list;
+  list.exePath = "tornavel";
+  list.skinTool = SkinTool::kListSkins;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunProgram(list), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "Aluminium (internal)\nBack\\\\slash\nEsc\\x1B\nLine\\nBreak\nTab\\tand\\rreturn\n");
+}
+
+// The skin folder written with a drive letter finds the same skins with either separator.
+TEST_F(StoredSkinTest, ASkinFolderWithForwardSlashesMapsLikeOneWithBackslashes) {
+  fs::create_directories(dataHome_ / "tornavel" / "foo" / "Brushed");
+  std::ofstream(dataHome_ / "tornavel" / "foo" / "Brushed" / "Options.dat") << "[GLOBALINFO]\r\nVERSION=7.00\r\n";
+  std::ofstream(dataHome_ / "tornavel" / "foo" / "Dark.asz") << "x";
+  const std::vector<std::string> expected{"Aluminium (internal)", "Brushed", "Dark"};
+  for (const char* folder : {"c:\\foo", "c:/foo", "C:/foo/", "c:\\foo\\"}) {
+    manager_->SetSkinDirectory(folder);
+    wg::TStringList names;
+    manager_->GetSkinNames(names, skin::TacSkinTypes::stAllSkins);
+    EXPECT_EQ(names.Items(), expected) << folder;
+  }
+}
+
 }  // namespace
 }  // namespace app

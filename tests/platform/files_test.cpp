@@ -47,6 +47,25 @@ TEST_F(FilesTest, DriveLettersMapToTheUserDataFolderAndNamesMatchWithoutCase) {
   EXPECT_FALSE(FileExists("/no/such/place"));
 }
 
+TEST_F(FilesTest, ADriveLetterPathMapsTheSameWithEitherSeparator) {
+  const std::string data = root_.string() + "/tornavel";
+  std::filesystem::create_directories(data + "/Foo/Bar");
+  const std::pair<const char*, std::string> cases[] = {
+      {"c:\\foo", data + "/Foo"},
+      {"c:/foo", data + "/Foo"},
+      {"C:/foo/bar", data + "/Foo/Bar"},
+      {"c:/foo\\bar", data + "/Foo/Bar"},
+      {"c:/foo/", data + "/Foo/"},
+      {"c:\\foo\\", data + "/Foo/"},
+      {"c:/", data + "/"},
+      {"c:", data},
+      {"c:/missing/x", data + "/missing/x"},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(ResolvePath(path), expected) << path;
+  EXPECT_TRUE(DirectoryExists("c:/foo/bar"));
+  EXPECT_EQ(ListFolder("c:/FOO", true), ListFolder("c:\\FOO", true));
+}
+
 TEST(FloatingPoint, ExtendedPrecisionAndTrapFlags) {
   SetFpuPrecision(FpuPrecision::Extended);
   EXPECT_EQ(GetFpuPrecision(), FpuPrecision::Extended);

@@ -21,6 +21,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
@@ -296,6 +297,7 @@ SdlDesktop::~SdlDesktop() {
   for (SDL_Cursor* cursor : cursors_) {
     if (cursor) SDL_FreeCursor(cursor);
   }
+  if (grabWindow_) XDestroyWindow(XDisplay(display_), grabWindow_);
   if (anchor_) SDL_DestroyWindow(anchor_);
   if (display_) SDL_Quit();
 }
@@ -322,6 +324,7 @@ bool SdlDesktop::WaitForEvents(std::int64_t deadlineMs) {
     for (int handled = 1; handled < 512 && SDL_PollEvent(&event); ++handled) HandleEvent(event);
   }
   SettleFocus();
+  UpdateInputGrab();
   FreeDeadWindows();
   return true;
 }
@@ -399,6 +402,7 @@ void SdlDesktop::WindowDestroyed(Hwnd hwnd) {
   windows_.erase(it);
   std::erase(pending_, hwnd);
   std::erase(stacked_, xwindow);
+  if (xwindow && xwindow == grabbedFor_) ReleaseInputGrab();
   if (!window) return;
   SDL_SetWindowHitTest(window, nullptr, nullptr);
   if (inCallback_ > 0) {
@@ -436,10 +440,11 @@ bool SdlDesktop::CreateRealWindow(Hwnd hwnd, Shown& shown) {
   Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
   if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-  if (exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
-  if (ownedByShown) flags |= SDL_WINDOW_SKIP_TASKBAR;
-  // A window that never takes activation (a pop-up menu, a shadow) is placed exactly and never focused.
-  if (exStyle & WS_EX_NOACTIVATE) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+  if (ownedByShown || (exStyle & WS_EX_TOOLWINDOW)) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  // A window that never takes activation (a pop-up menu, a shadow) is placed exactly, past the window manager, and
+  // never focused. SDL takes one window type only, and this one wins over a tool window's.
+  if (exStyle & WS_EX_NOACTIVATE) flags |= SDL_WINDOW_POPUP_MENU;
+  else if (exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_UTILITY;
 
   // Per-pixel alpha needs a 32-bit visual for the compositor to blend; without a compositor it shows opaque.
   bool alphaVisual = false;
@@ -709,20 +714,100 @@ void SdlDesktop::PresentNow() {
     if (Shown* shown = ShownFor(hwnd)) Sync(hwnd, *shown);
   }
   Restack();
-  // The program activated a window itself (a dialog it opened): ask the window manager to focus it.
+  // The program activated a window itself (a dialog it opened, or the window a closed dialog gives back to).
   const Hwnd active = GetActiveWindow();
   if (active != lastActive_) {
     lastActive_ = active;
-    Shown* shown = ShownFor(active);
-    if (shown && shown->window && shown->mapped && !shown->minimized && SDL_GetKeyboardFocus() != shown->window &&
-        !(GetExStyle(active) & WS_EX_NOACTIVATE)) {
-      SDL_RaiseWindow(shown->window);
-    }
+    FocusActiveWindow();
   }
   for (auto& [hwnd, shown] : windows_) {
     if (shown->window && shown->mapped && !shown->minimized && !shown->dirty.IsEmpty()) Present(hwnd, *shown);
   }
+  UpdateInputGrab();
   ShowCursorShape();
+}
+
+void SdlDesktop::FocusActiveWindow() {
+  const Hwnd active = GetActiveWindow();
+  const Shown* shown = ShownFor(active);
+  if (!shown || !shown->window || !shown->mapped || shown->minimized || SDL_GetKeyboardFocus() == shown->window ||
+      (GetExStyle(active) & WS_EX_NOACTIVATE)) {
+    return;
+  }
+  // A window manager is asked to activate it. Without one, nobody else gives the focus back when the focused window
+  // goes (a closed message box leaves it on no window at all), so it is set directly.
+  SDL_RaiseWindow(shown->window);
+  if (!windowManager_) SDL_SetWindowInputFocus(shown->window);
+}
+
+void SdlDesktop::UpdateInputGrab() {
+  const Hwnd capture = GetCapture();
+  const Hwnd popup = capture ? GetAncestorRoot(capture) : 0;
+  const Shown* shown = popup && (GetExStyle(popup) & WS_EX_NOACTIVATE) ? ShownFor(popup) : nullptr;
+  const unsigned long wanted = shown && shown->window && shown->mapped && !shown->minimized ? shown->xwindow : 0;
+  if (wanted != grabbedFor_) ReleaseInputGrab();
+  if (!wanted) return;
+  Display* dpy = XDisplay(display_);
+  if (!grabbedFor_) {
+    grabbedFor_ = wanted;
+    // Clicks outside our windows come to a window SDL does not know, read here from the raw X events.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (!SDL_GetKeyboardFocus()) {
+      // The keyboard is with another program (or with nobody): the window the pop-up belongs to takes it.
+      const Shown* active = ShownFor(GetActiveWindow());
+      if (active && active->window && active->mapped && !active->minimized) SDL_SetWindowInputFocus(active->window);
+    }
+  }
+  if (!grabWindow_) {
+    // The pointer shows the grab window's cursor while it is grabbed: the arrow a menu shows.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.cursor = XCreateFontCursor(dpy, XC_left_ptr);
+    grabWindow_ = XCreateWindow(dpy, DefaultRootWindow(dpy), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                CWOverrideRedirect | CWCursor, &attributes);
+    XFreeCursor(dpy, attributes.cursor);
+    XMapWindow(dpy, grabWindow_);
+  }
+  // SDL lets go of every grab whenever the focus moves or the pointer leaves one of its windows, so the grabs are
+  // taken again after each round of events. Over our own windows the pointer and keys go on as usual.
+  XGrabPointer(dpy, grabWindow_, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+               GrabModeAsync, None, None, CurrentTime);
+  XGrabKeyboard(dpy, wanted, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+}
+
+void SdlDesktop::ReleaseInputGrab() {
+  if (!grabbedFor_) return;
+  grabbedFor_ = 0;
+  Display* dpy = XDisplay(display_);
+  XUngrabPointer(dpy, CurrentTime);
+  XUngrabKeyboard(dpy, CurrentTime);
+  XFlush(dpy);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+}
+
+// While a pop-up holds the pointer, presses, releases and moves outside our windows reach the program at their
+// place on the screen, which is outside the pop-up: a press there closes it.
+void SdlDesktop::HandleRawEvent(const XEvent& x) {
+  if (!grabbedFor_ || !grabWindow_ || x.xany.window != grabWindow_) return;
+  if (x.type == MotionNotify) {
+    QueueMouseMove({x.xmotion.x_root, x.xmotion.y_root});
+    return;
+  }
+  if (x.type != ButtonPress && x.type != ButtonRelease) return;
+  MouseButton button;
+  switch (x.xbutton.button) {
+    case Button1: button = MouseButton::Left; break;
+    case Button2: button = MouseButton::Middle; break;
+    case Button3: button = MouseButton::Right; break;
+    default: return;  // wheels and side buttons
+  }
+  const Point screen{x.xbutton.x_root, x.xbutton.y_root};
+  QueueMouseMove(screen);
+  InputEvent e;
+  e.kind = x.type == ButtonPress ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+  e.screen = screen;
+  e.button = button;
+  QueueInput(e);
 }
 
 int SdlDesktop::HitTest(Hwnd hwnd, int x, int y) {
@@ -820,6 +905,11 @@ void SdlDesktop::HandleEvent(const SDL_Event& event) {
       return;
     }
     case SDL_WINDOWEVENT: HandleWindowEvent(event); return;
+    case SDL_SYSWMEVENT:
+      if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        HandleRawEvent(event.syswm.msg->msg.x11.event);
+      }
+      return;
     default: return;  // SDL_QUIT among them: each window handles its own close
   }
 }
@@ -965,11 +1055,23 @@ void SdlDesktop::Activate(Hwnd hwnd) {
 void SdlDesktop::SettleFocus() {
   if (!focusLost_) return;
   focusLost_ = false;
-  // The keyboard went to another program: our active window shows itself inactive.
-  if (SDL_GetKeyboardFocus() == nullptr && ShownFor(GetActiveWindow())) {
-    SetActiveWindow(0);
-    lastActive_ = 0;
+  if (SDL_GetKeyboardFocus() != nullptr || !ShownFor(GetActiveWindow())) return;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(XDisplay(display_), &focus, &revert);
+  // Already with another of our windows: its focus event is on its way.
+  for (const auto& [hwnd, shown] : windows_) {
+    if (shown->xwindow && shown->xwindow == focus) return;
   }
+  // With no window at all: the focused window went (a closed dialog) and nobody took the keyboard; it goes back to
+  // the window the program has active, which would otherwise stay active without ever seeing a key.
+  if (focus == None || focus == PointerRoot) {
+    FocusActiveWindow();
+    return;
+  }
+  // The keyboard went to another program: our active window shows itself inactive.
+  SetActiveWindow(0);
+  lastActive_ = 0;
 }
 
 std::string SdlDesktop::GetClipboardText() {

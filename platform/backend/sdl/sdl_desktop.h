@@ -4,9 +4,14 @@
 // screen positions and shaped after creation.
 //
 // Window regions become X shapes; layered windows use the compositor's opacity where one runs; without one a
-// constant opacity shows opaque and a per-pixel-alpha window shows its mostly opaque pixels; an owned window is transient for its owner. The hit test of the window's own procedure decides
-// what the window manager handles: the caption moves the window and the border codes resize it, every other code
-// reaches the program as ordinary non-client mouse messages.
+// constant opacity shows opaque and a per-pixel-alpha window shows its mostly opaque pixels; an owned window is
+// transient for its owner. The hit test of the window's own procedure decides what the window manager handles: the
+// caption moves the window and the border codes resize it, every other code reaches the program as ordinary
+// non-client mouse messages.
+//
+// The window the program activates gets the X keyboard focus: through the window manager where one runs, directly
+// where none does (the X server gives it to no window when a focused window goes). A pop-up that takes no
+// activation and holds the mouse capture (a menu being tracked) holds the real pointer and keyboard meanwhile.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +28,7 @@
 struct SDL_Window;
 struct SDL_Cursor;
 union SDL_Event;
+union _XEvent;
 
 namespace pf {
 
@@ -82,6 +88,10 @@ class SdlDesktop : public Desktop {
   int HitTest(Hwnd hwnd, int x, int y);
   void Activate(Hwnd hwnd);
   void SettleFocus();
+  void FocusActiveWindow();
+  void UpdateInputGrab();
+  void ReleaseInputGrab();
+  void HandleRawEvent(const _XEvent& event);
 
   void* display_ = nullptr;       // the X display SDL talks to
   SDL_Window* anchor_ = nullptr;  // a never-shown window that lends its display connection
@@ -90,9 +100,11 @@ class SdlDesktop : public Desktop {
   std::vector<SDL_Window*> dead_;       // destroyed while SDL was calling us; freed once it has returned
   std::vector<unsigned long> stacked_;  // the X windows in the order last applied, front first
   Hwnd lastActive_ = 0;
-  std::vector<pid_t> children_;  // started to open addresses; reaped when they end
-  int inCallback_ = 0;           // inside the hit test SDL calls
-  int busy_ = 0;                 // inside a clipboard call, while SDL reads events itself
+  unsigned long grabbedFor_ = 0;  // the pop-up that has the pointer and keyboard, 0 for none
+  unsigned long grabWindow_ = 0;  // an X window of ours that SDL does not know: it holds the pointer grab
+  std::vector<pid_t> children_;   // started to open addresses; reaped when they end
+  int inCallback_ = 0;            // inside the hit test SDL calls
+  int busy_ = 0;                  // inside a clipboard call, while SDL reads events itself
   bool hasShape_ = false;
   bool windowManager_ = false;
   bool focusLost_ = false;
