@@ -18,12 +18,14 @@
 // The X headers come last: they define macros (None, Bool, Status) that would clash with the names above.
 #include <SDL.h>
 #include <SDL_syswm.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
+#include "platform/backend/sdl/sdl_hints.h"
 
 extern char** environ;
 
@@ -234,16 +236,7 @@ bool SdlDesktop::Init(std::string* error) {
     *error = std::string("Tornavel needs a display: no X server answered (DISPLAY is not set). ") + kHeadlessHint;
     return false;
   }
-  // Window surfaces without OpenGL: a bare window then costs a few megabytes instead of about a hundred.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-  // Ctrl+C and SIGTERM end the program as usual; SDL would turn them into a quit event nobody waits for.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // A calculator has no business keeping the screen saver away, nor switching the compositor off.
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  ApplySdlDesktopHints();
   // Set before SDL starts as well: SDL keeps the handlers it finds and puts them back when it closes its
   // connections, which is when errors of its second connection are read.
   XSetIOErrorHandler(&OnXConnectionLost);
