@@ -1,5 +1,6 @@
 #include "platform/font.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -7,6 +8,9 @@
 #include FT_SYNTHESIS_H
 #include FT_SYSTEM_H
 #include FT_TRUETYPE_TABLES_H
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -120,13 +124,38 @@ struct FaceFile {
   }
 };
 
+// Opens a face from its file through one read-only mapping of that file per process: every size of a face reads
+// the same pages, so the memory a font file takes is paid once, not once per size.
+bool OpenFace(const FaceFile& where, FT_Face* face) {
+  struct Mapping {
+    const FT_Byte* data = nullptr;
+    std::size_t size = 0;
+  };
+  static std::map<std::string, Mapping> mappings;
+  auto found = mappings.find(where.file);
+  if (found == mappings.end()) {
+    Mapping mapping;
+    const int fd = ::open(where.file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      void* data = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (data != MAP_FAILED) mapping = {static_cast<const FT_Byte*>(data), static_cast<std::size_t>(info.st_size)};
+    }
+    if (fd >= 0) ::close(fd);
+    found = mappings.emplace(where.file, mapping).first;
+  }
+  const Mapping& mapping = found->second;
+  if (!mapping.data || !Library()) return false;
+  return FT_New_Memory_Face(Library(), mapping.data, static_cast<FT_Long>(mapping.size), where.index, face) == 0;
+}
+
 const DesignInfo& Design(const FaceFile& where) {
   static std::map<FaceFile, DesignInfo> designs;
   auto found = designs.find(where);
   if (found != designs.end()) return found->second;
   DesignInfo info;
   FT_Face face = nullptr;
-  if (Library() && FT_New_Face(Library(), where.file.c_str(), where.index, &face) == 0) {
+  if (OpenFace(where, &face)) {
     info = ReadDesign(face);
     FT_Done_Face(face);
   }
@@ -267,9 +296,7 @@ class FaceInstance {
     for (auto& slot : latin_) slot.store(nullptr, std::memory_order_relaxed);
     const DesignInfo& design = Design(key.where);
     const double em = key.em26 / 64.0;
-    if (design.ok && Library() && FT_New_Face(Library(), key.where.file.c_str(), key.where.index, &face_) != 0) {
-      face_ = nullptr;
-    }
+    if (design.ok && !OpenFace(key.where, &face_)) face_ = nullptr;
     if (face_ && design.scalable) {
       FT_Set_Char_Size(face_, 0, key.em26, 72, 72);
       const double scale = em / design.unitsPerEm;
