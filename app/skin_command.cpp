@@ -34,10 +34,13 @@ int RunWithLoadedSkin(const StartOptions& options, const std::string& skinName,
     } else {
       const std::string wanted = skinName.empty() ? manager->SkinName() : skinName;
       shown = 0;
+      bool read = false;
+      manager->OnSkinLoading = [&read](wg::TComponent*) { read = true; };
       manager->SetSkinName(wanted);
-      // A failed load has already said why; a name found nowhere falls back to the stored skin, whose name is
-      // the one the command reports.
-      if (manager->SkinLoaded()) {
+      manager->OnSkinLoading = nullptr;
+      // A failed load has already said why, and leaves the skin that was in use; a name found nowhere falls back
+      // to the stored skin, whose name is the one the command reports.
+      if (read) {
         result = use(*manager, manager->CommonData());
       } else if (shown == 0) {
         std::fprintf(stderr, "tornavel: no skin named \"%s\" could be loaded\n", wanted.c_str());
