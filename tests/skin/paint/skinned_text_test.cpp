@@ -241,6 +241,22 @@ TEST_F(SkinnedText, AControlsTextIsRecolouredAndADisabledUnskinnedOneIsEmbossed)
   DrawControlText(Canvas().Canvas(), "IIII", true, 0, data, 0, box_);
   EXPECT_EQ(Darkest(*bitmap_.Image(), box_), 0x00FF00u) << "red text of a control turned by 120 degrees";
 
+  // A hot web button is underlined, its normal look not; a section with a glow glows into the control's cache.
+  skin_.ConstData.Sections[ssWebBtn] = s;
+  skin_.gd[s].Props[1].GlowSize = 2;
+  skin_.gd[s].Props[1].GlowColor = 0x00FFFF;
+  std::unique_ptr<pf::Bitmap> cache = test::Solid(120, 40, Opaque(0));
+  data.Cache = cache.get();
+  wg::TCanvas& normal = Canvas().Canvas();
+  DrawControlText(normal, "IIII", true, 0, data, 0, box_);
+  EXPECT_FALSE(normal.Font().Style() & wg::fsUnderline);
+  EXPECT_TRUE(test::AllOf(*cache, cache->Bounds(), Opaque(0))) << "no glow in the normal state";
+  wg::TCanvas& hot = Canvas().Canvas();
+  DrawControlText(hot, "IIII", true, 1, data, 0, box_);
+  EXPECT_TRUE(hot.Font().Style() & wg::fsUnderline);
+  EXPECT_FALSE(test::AllOf(*cache, cache->Bounds(), Opaque(0))) << "the hot state's glow";
+  data.Cache = nullptr;
+
   data.CustomFont = true;  // the control keeps its own colour
   wg::TCanvas& own = Canvas().Canvas();
   own.Font().SetColor(0x808000);
