@@ -2,6 +2,8 @@
 
 #include "app/calculation.h"
 #include "numedit/registration.h"
+#include "skin/controls/registration.h"
+#include "skin/manage/skin_manager.h"
 #include "widget/registration.h"
 #include "widget/sysutils.h"
 
@@ -16,7 +18,7 @@ std::function<void(wg::TComponent*)> TForm1::FindMethod(std::string_view name) c
   return {};
 }
 
-wg::TLabel* TForm1::ResultLabel() const { return dynamic_cast<wg::TLabel*>(FindComponent("sLabel1")); }
+skin::TsLabel* TForm1::ResultLabel() const { return dynamic_cast<skin::TsLabel*>(FindComponent("sLabel1")); }
 
 skin::TsSkinManager* TForm1::SkinManager() const {
   for (int i = 0; i < ComponentCount(); ++i) {
@@ -28,7 +30,7 @@ skin::TsSkinManager* TForm1::SkinManager() const {
 void TForm1::sButton1Click(wg::TComponent*) {
   auto* feed = dynamic_cast<wg::TCustomEdit*>(FindComponent("edFeed"));
   auto* radius = dynamic_cast<wg::TCustomEdit*>(FindComponent("edCornerRad"));
-  wg::TLabel* result = ResultLabel();
+  skin::TsLabel* result = ResultLabel();
   if (!feed || !radius || !result) return;
   // The separator is the one in force now: the settings are re-read whenever the system announces a change.
   const std::string text = CalculateRoughness(feed->GetText(), radius->GetText(),
@@ -44,6 +46,7 @@ void RegisterAppClasses() {
   wg::RegisterWidgetClasses();
   numedit::RegisterNumEditClasses();
   skin::RegisterSkinDataClasses();
+  skin::RegisterSkinControlClasses();
   wg::RegisterClass("TForm1", "TForm", [](wg::TComponent* owner) { return wg::Make<TForm1>(owner); });
   wg::RegisterClass("TForm2", "TForm", [](wg::TComponent* owner) { return wg::Make<TForm2>(owner); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The main window: headings, the two inputs, Calculate and "?", the result line and the web address.
+#include "skin/controls/skinned_labels.h"
 #include "skin/manage/skin_manager.h"
 #include "widget/forms.h"
 #include "widget/stdctrls.h"
@@ -20,7 +21,7 @@ class TForm1 : public wg::TForm {
   void sButton2Click(wg::TComponent* sender);
 
   void SetExplanation(TForm2* form) { explanation_ = form; }
-  wg::TLabel* ResultLabel() const;
+  skin::TsLabel* ResultLabel() const;
   // The window's skin manager (sSkinManager1), which owns the program's skin; null for a layout without one.
   skin::TsSkinManager* SkinManager() const;
 

@@ -9,6 +9,8 @@
 //   pixel FORM X Y     expect-pixel FORM X Y #RRGGBB     shot FILE
 //   shot-window FORM FILE   the window alone, as a PNG
 //   where NAME         prints "NAME X Y": the control's centre in its window's coordinates
+//   cursor             prints the pointer's shape (Arrow, Hand, IBeam, ...)   expect-cursor SHAPE
+//   opened             prints every web address opened so far, one per line
 // Blank lines and lines starting with "#" are skipped.
 #include "app/script_runner.h"
 
@@ -221,6 +223,13 @@ class ScriptRunner {
 
   std::string BoxText(pf::Hwnd box) { return pf::GetWindowText(box) + " | " + pf::MessageBoxText(box); }
 
+  static std::string CursorName() {
+    static const char* const names[] = {"Arrow",    "IBeam",  "Wait",   "Cross",   "Hand", "SizeNWSE",
+                                        "SizeNESW", "SizeWE", "SizeNS", "SizeAll", "No"};
+    const auto shape = static_cast<std::size_t>(pf::GetCurrentCursor());
+    return shape < std::size(names) ? names[shape] : "?";
+  }
+
   void Execute(const std::string& line) {
     auto [command, args] = SplitCommand(line);
     if (command == "click" || command == "press" || command == "release" || command == "move") {
@@ -291,6 +300,14 @@ class ScriptRunner {
       pf::Point centre = Centre(*control);
       pf::Rect window = pf::GetWindowRect(control->ParentForm()->Handle());
       out_ << args << " " << centre.x - window.left << " " << centre.y - window.top << "\n";
+    } else if (command == "cursor") {
+      out_ << CursorName() << "\n";
+    } else if (command == "expect-cursor") {
+      if (CursorName() != args) throw StepError{"the pointer is " + CursorName() + ", not " + args};
+    } else if (command == "opened") {
+      for (const std::string& url : static_cast<pf::HeadlessDesktop&>(pf::CurrentDesktop()).OpenedUrls()) {
+        out_ << url << "\n";
+      }
     } else if (command == "shot") {
       auto screen = pf::ComposeScreen();
       if (!pf::SavePng(*screen, args, false)) throw StepError{"cannot write " + args};

@@ -44,10 +44,13 @@ int WithLoadedSkin(const StartOptions& options,
   return WithSkinManager(options, [&](skin::TsSkinManager& manager, int& shown) {
     const std::string wanted = options.skinToolName.empty() ? manager.SkinName() : options.skinToolName;
     shown = 0;
+    bool read = false;
+    manager.OnSkinLoading = [&read](wg::TComponent*) { read = true; };
     manager.SetSkinName(wanted);
-    // A failed load has already said why; a name found nowhere falls back to the stored skin, whose name is the
-    // one the tool reports.
-    if (manager.SkinLoaded()) return use(manager, manager.CommonData());
+    manager.OnSkinLoading = nullptr;
+    // A failed load has already said why, and leaves the skin that was in use; a name found nowhere falls back to
+    // the stored skin, whose name is the one the tool reports.
+    if (read) return use(manager, manager.CommonData());
     if (shown == 0) std::fprintf(stderr, "tornavel: no skin named \"%s\" could be loaded\n", wanted.c_str());
     return 1;
   });

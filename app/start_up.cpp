@@ -55,6 +55,9 @@ Program::Program(const StartOptions& options) {
   form2_ = application_->CreateForm<TForm2>();
   wg::ReadEmbeddedLayout(*form2_, "Form2");
   form1_->SetExplanation(form2_);
+  // The manager announced its skin when the main window's layout was read, to the windows that were complete;
+  // now both are, and both hear of it.
+  if (skin::DefaultManager) skin::DefaultManager->UpdateSkin(false);
 }
 
 Program::~Program() = default;

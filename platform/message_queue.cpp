@@ -154,6 +154,12 @@ bool PeekMessage(Msg* msg, bool remove) {
     return false;
   }
   if (FetchInputMessage(msg)) return true;
+  // Input handled just now may have posted messages of its own (the pointer leaving a window): they are ready.
+  if (!s.posted.empty()) {
+    *msg = s.posted.front();
+    s.posted.pop_front();
+    return true;
+  }
   if (FindPaintWindow(msg)) return true;
   return FetchTimerMessage(msg);
 }

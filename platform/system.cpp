@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <cctype>
 #include <clocale>
 #include <map>
 
@@ -141,6 +142,19 @@ void ReloadNumberFormatFromLocale() {
 
 void OpenUrl(const std::string& url) {
   if (HasDesktop()) CurrentDesktop().OpenUrl(url);
+}
+
+std::string QualifyWebAddress(const std::string& address) {
+  auto startsWith = [&](std::string_view prefix) {
+    if (address.size() <= prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i]) return false;
+    }
+    return true;
+  };
+  if (startsWith("www.")) return "http://" + address;
+  if (startsWith("ftp.")) return "ftp://" + address;
+  return address;
 }
 
 std::string GetClipboardText() { return HasDesktop() ? CurrentDesktop().GetClipboardText() : std::string(); }

@@ -61,8 +61,12 @@ NumberFormat GetNumberFormat();
 void SetNumberFormat(const NumberFormat& format);  // announces the change
 void ReloadNumberFormatFromLocale();               // announces the change
 
-// Opens a web address in the default browser (xdg-open); the headless desktop records it instead.
+// Opens a web address in the default browser (xdg-open); the headless desktop records it instead, as given.
 void OpenUrl(const std::string& url);
+// The address a browser is handed for `address`: a bare host name that starts with "www." or "ftp." (in any case)
+// is a web or file-transfer address and gets "http://" or "ftp://" in front, as the desktop shells do; anything
+// else, an address with a scheme included, is handed on as it is.
+std::string QualifyWebAddress(const std::string& address);
 
 // The clipboard, as text.
 std::string GetClipboardText();

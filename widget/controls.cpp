@@ -814,6 +814,20 @@ void TWinControl::WndProc(TMessage& m) {
       return;
     }
     case pf::WM_SHOWWINDOW: DefaultHandler(m); return;
+    case pf::WM_SETCURSOR:
+      // Over the client area the child without a window under the pointer, or this control, may have a shape of
+      // its own.
+      if (handle_ && m.WParam == static_cast<pf::WParam>(handle_) &&
+          pf::LoWord(static_cast<std::uintptr_t>(m.LParam)) == pf::HTCLIENT) {
+        const TControl* over = ControlAtPos(pf::ScreenToClient(handle_, pf::GetCursorPos()), false);
+        const pf::Cursor shape = over && over->Cursor() != pf::Cursor::Arrow ? over->Cursor() : cursor_;
+        if (shape != pf::Cursor::Arrow) {
+          pf::SetCursor(shape);
+          m.Result = 1;
+          return;
+        }
+      }
+      break;
     case pf::WM_NCCALCSIZE:
       DefaultHandler(m);
       // BorderWidth: a plain margin inside the frame that children do not cover.

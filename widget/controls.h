@@ -101,6 +101,9 @@ class TControl : public TComponent {
   void SetParentColor(bool on);
   TPopupMenu* PopupMenu() const { return popupMenu_; }
   void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+  // The pointer's shape over the control; Arrow leaves it to the parent.
+  pf::Cursor Cursor() const { return cursor_; }
+  void SetCursor(pf::Cursor cursor) { cursor_ = cursor; }
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint) { hint_ = hint; }
   TAlignment BiDiAlignment(TAlignment a) const { return a; }
@@ -156,6 +159,7 @@ class TControl : public TComponent {
   bool parentColor_ = false;
   TPopupMenu* popupMenu_ = nullptr;
   std::string hint_;
+  pf::Cursor cursor_ = pf::Cursor::Arrow;
   bool updatingFont_ = false;
 };
 

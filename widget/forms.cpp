@@ -10,6 +10,7 @@
 namespace wg {
 
 TApplication* Application = nullptr;
+bool UseLatestCommonDialogs = true;
 
 // ---- TCustomForm ----
 

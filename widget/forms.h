@@ -175,6 +175,10 @@ class TApplication : public TComponent {
 // The one application object of the program (made by the program's start-up; null before).
 extern TApplication* Application;
 
+// Whether message dialogs may take the platform's newer task-dialog style. The skin manager turns it off while its
+// skin is to reach the standard dialogs. The platform's message boxes look the same either way.
+extern bool UseLatestCommonDialogs;
+
 // "Rough" for an executable named ROUGH.V2: the file name without folder, cut at its first ".", every
 // character after the first in lower case.
 std::string ApplicationTitleFromExeName(const std::string& path);

@@ -10,15 +10,4 @@ TacSkinImageSource ImageSourceOf(const TsSkinManager& manager) {
   return TacSkinImageSource(manager.SkinPath());
 }
 
-void AttachSkinCommonData(TsSkinManager& manager, TacSkinCommonData& data) {
-  data.Manager = &manager;
-  manager.LoadSkinData = [&data](TsSkinManager& m) {
-    const wg::TMemIniFile* options = m.OptionsStore();
-    if (!options) return;
-    data.CommonSkinData.Active = false;
-    data.LoadSkin(*options, ImageSourceOf(m));
-    data.CommonSkinData.Active = true;
-  };
-}
-
 }  // namespace skin

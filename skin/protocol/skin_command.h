@@ -94,4 +94,11 @@ struct BackgroundInfo {
   pf::Dc* DC = nullptr;
 };
 
+// What SKC_GET_FONT_SECTION carries: the asking control's bounds in the receiver's client area, and the section
+// whose text colours it is to use, filled in by whoever answers.
+struct FontSectionQuery {
+  int SkinIndex = -1;
+  pf::Rect Bounds;
+};
+
 }  // namespace skin

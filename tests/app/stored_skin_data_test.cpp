@@ -9,8 +9,8 @@
 #include "app/start_up.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/files.h"
+#include "skin/data/skin_common_data.h"
 #include "skin/data/skin_package.h"
-#include "skin/manage/skin_data_load.h"
 #include "skin/manage/skin_manager.h"
 #include "tests/skin/data/package_builder.h"
 #include "widget/strings.h"
@@ -29,46 +29,43 @@ class StoredSkinData : public ::testing::Test {
     program_ = std::make_unique<Program>(options);
     manager_ = program_->MainForm().SkinManager();
     ASSERT_NE(manager_, nullptr);
-    skin::AttachSkinCommonData(*manager_, data_);
   }
-  void TearDown() override {
-    if (manager_) manager_->LoadSkinData = nullptr;
-    program_.reset();
-  }
+  void TearDown() override { program_.reset(); }
+  // The skin the manager loaded last.
+  const skin::TacSkinCommonData& data() const { return manager_->CommonData(); }
   std::unique_ptr<Program> program_;
   skin::TsSkinManager* manager_ = nullptr;
-  skin::TacSkinCommonData data_;
 };
 
 TEST_F(StoredSkinData, TheStoredSkinGivesItsSectionsMasksAndFrameValues) {
   skin::testing::MessageCatcher messages;
   manager_->SetSkinName(manager_->SkinName());
   EXPECT_TRUE(messages.shown.empty());
-  ASSERT_EQ(data_.gd.size(), 72u);
-  EXPECT_EQ(data_.GetSkinIndex("GLOBALINFO"), 0);
-  EXPECT_EQ(data_.GetSkinIndex("TRANSPARENT"), 71);
-  EXPECT_EQ(data_.ConstData.Sections[skin::ssTransparent], 71);
+  ASSERT_EQ(data().gd.size(), 72u);
+  EXPECT_EQ(data().GetSkinIndex("GLOBALINFO"), 0);
+  EXPECT_EQ(data().GetSkinIndex("TRANSPARENT"), 71);
+  EXPECT_EQ(data().ConstData.Sections[skin::ssTransparent], 71);
 
-  const skin::TacMaskCounts& counts = data_.MaskCounts;
+  const skin::TacMaskCounts& counts = data().MaskCounts;
   EXPECT_EQ(counts.FromOptions(), 132);
   EXPECT_EQ(counts.Borders, 75);
   EXPECT_EQ(counts.Images, 29);
   EXPECT_EQ(counts.Textures, 26);
   EXPECT_EQ(counts.ExternalImages, 2);
-  EXPECT_EQ(data_.ma.size(), 132u + static_cast<std::size_t>(counts.OuterEffects));
+  EXPECT_EQ(data().ma.size(), 132u + static_cast<std::size_t>(counts.OuterEffects));
 
-  const skin::TsSkinData& d = data_.CommonSkinData;
+  const skin::TsSkinData& d = data().CommonSkinData;
   EXPECT_DOUBLE_EQ(d.Version, 8.0);
   EXPECT_EQ(d.ExTitleHeight, 26);
   EXPECT_EQ(d.ExBorderWidth, 4);
   EXPECT_EQ(d.ExContentOffs, 9);
   EXPECT_EQ(d.ExDrawMode, 0);
-  EXPECT_EQ(data_.MasterBitmap->Width(), 396);
-  EXPECT_EQ(data_.MasterBitmap->Height(), 198);
+  EXPECT_EQ(data().MasterBitmap->Width(), 396);
+  EXPECT_EQ(data().MasterBitmap->Height(), 198);
 
-  const int ex = data_.ConstData.ExBorder;
+  const int ex = data().ConstData.ExBorder;
   ASSERT_GE(ex, 0);
-  const skin::TsMaskData& border = data_.ma[ex];
+  const skin::TsMaskData& border = data().ma[ex];
   EXPECT_EQ(border.R, (pf::Rect{0, 0, 108, 54}));
   EXPECT_EQ(border.ImageCount, 2);
   EXPECT_EQ(border.ImgType, skin::TacImgType::itisaGlow);
@@ -77,11 +74,11 @@ TEST_F(StoredSkinData, TheStoredSkinGivesItsSectionsMasksAndFrameValues) {
   EXPECT_EQ(border.WR, 26);
   EXPECT_EQ(border.WB, 26);
   EXPECT_EQ(border.DrawMode, 1);
-  EXPECT_EQ(data_.ConstData.MaskCloseAloneBtn, -1) << "\"N/A\" is no mask";
-  EXPECT_EQ(data_.ma[data_.GetMaskIndex("BUTTON_HUGE", "BORDERSMASK")].CornerType, 2);
+  EXPECT_EQ(data().ConstData.MaskCloseAloneBtn, -1) << "\"N/A\" is no mask";
+  EXPECT_EQ(data().ma[data().GetMaskIndex("BUTTON_HUGE", "BORDERSMASK")].CornerType, 2);
 
   wg::TStringList sections;
-  data_.GetSkinSections(sections);
+  data().GetSkinSections(sections);
   EXPECT_EQ(sections.Count(), 72);
   EXPECT_EQ(sections[71], "TRANSPARENT");
 }
@@ -119,9 +116,9 @@ TEST_F(StoredSkinData, AFolderSkinWithUpperCaseImageNamesFindsItsFiles) {
 
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_FALSE(manager_->SkinIsPacked());
-  EXPECT_EQ(data_.MasterBitmap->Width(), 396);
-  EXPECT_EQ(data_.MaskCounts.FromOptions(), 132);
-  EXPECT_EQ(data_.ExtArray.size(), 2u);
+  EXPECT_EQ(data().MasterBitmap->Width(), 396);
+  EXPECT_EQ(data().MaskCounts.FromOptions(), 132);
+  EXPECT_EQ(data().ExtArray.size(), 2u);
 }
 
 }  // namespace

@@ -36,6 +36,14 @@ TEST_F(InputTest, CaptureKeepsTheMouseAndLeaveTrackingReportsOnce) {
   EXPECT_EQ(Log().Count(b, WM_MOUSEMOVE), bMoves + 1);
 }
 
+TEST_F(InputTest, LeavingEveryWindowIsReportedByTheSamePump) {
+  Hwnd w = TopLevel({0, 0, 200, 200}, WS_POPUP | WS_VISIBLE);
+  driver_->MoveTo({50, 50});
+  TrackMouseEvent({TME_LEAVE, w});
+  driver_->MoveTo({600, 500});  // over no window at all
+  EXPECT_EQ(Log().Count(w, WM_MOUSELEAVE), 1);
+}
+
 TEST_F(InputTest, TabWalksTheTabOrderAndAMultiLineFieldKeepsEnterButGivesUpTab) {
   Hwnd w = TopLevel({0, 0, 400, 300});
   Hwnd first = Child(w, {10, 10, 50, 30}, WS_CHILD | WS_VISIBLE | WS_TABSTOP);

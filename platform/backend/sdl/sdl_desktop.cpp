@@ -14,6 +14,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/input.h"
+#include "platform/system.h"
 
 // The X headers come last: they define macros (None, Bool, Status) that would clash with the names above.
 #include <SDL.h>
@@ -1094,7 +1095,8 @@ void SdlDesktop::OpenUrl(const std::string& url) {
     return;
   }
   std::string program = "xdg-open";
-  std::string argument = url;
+  // A bare host name would be taken for a file by xdg-open.
+  std::string argument = QualifyWebAddress(url);
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {

@@ -226,7 +226,7 @@ TEST_F(SkinManagerTest, AStoredSkinLoadsUnderItsOwnNameWhateverTheNameAsked) {
   AddStored("Aluminium (internal)", SkinPackage("8.00"));
   int loadings = 0;
   std::string versionSeen;
-  manager_->LoadSkinData = [&](TsSkinManager& m) {
+  manager_->LoadSkinData = [&](TsSkinManager& m, TacSkinCommonData&) {
     ASSERT_NE(m.OptionsStore(), nullptr);
     versionSeen = m.OptionsStore()->ReadString("GLOBALINFO", "VERSION", "");
     ASSERT_NE(CurrentSkinConvertor(), nullptr);  // the images are there to be looked up
@@ -320,8 +320,10 @@ TEST_F(SkinManagerTest, AFailedLoadKeepsThePreviousNameAndSaysWhy) {
     MessageCatcher messages;
     manager_->SetSkinName(c.name);
     EXPECT_EQ(messages.shown, c.messages) << c.name;
-    EXPECT_EQ(manager_->SkinName(), c.name);  // told, not raised: the name stays, nothing is loaded
-    EXPECT_FALSE(manager_->SkinLoaded());
+    // Told, not raised; the skin in use stays, under its own name.
+    EXPECT_EQ(manager_->SkinName(), "Good");
+    EXPECT_TRUE(manager_->SkinLoaded());
+    EXPECT_EQ(manager_->SkinInfo(), "8");
   }
   manager_->SetSkinName("Good");
   MessageCatcher messages;

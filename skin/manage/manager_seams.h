@@ -1,0 +1,38 @@
+#pragma once
+// What the skin manager asks of the engine's higher parts: the window frame, the form animations, the glow and the
+// process hooks. Those parts register their answers here when they are built into the program; a call that
+// nobody answers yet does nothing, and the manager goes on as if it had been done.
+#include <functional>
+
+namespace skin {
+
+class TsSkinManager;
+
+struct ManagerSeams {
+  // Skin-change animation: keep the look of the forms that have extended borders before a skin loads. Nobody
+  // answers it yet: forms then change their look at once.
+  std::function<void(TsSkinManager&)> PrepareSkinChangeAnimation;
+  // Freeze the visible skinned forms on their old look while the new skin is applied. Nobody answers it yet.
+  std::function<void(TsSkinManager&)> FreezeForms;
+  // Let the frozen forms show their new look, fading to it when `animate`. Nobody answers it yet.
+  std::function<void(TsSkinManager&, bool animate)> ReleaseForms;
+  // Close every glow window of the controls. Nobody answers it yet: there are no glow windows.
+  std::function<void()> DestroyGlowWindows;
+  // The window-creation hook that gives forms without a frame its frame, and the dialog and menu handlers. Nobody
+  // answers them yet.
+  std::function<void(TsSkinManager&)> InstallHooks;
+  std::function<void(TsSkinManager&)> UninstallHooks;
+  // The default manager's watch on the application window (animations of the main form, skin previews). Nobody
+  // answers them yet.
+  std::function<void(TsSkinManager&)> HookApplicationWindow;
+  std::function<void(TsSkinManager&)> UnhookApplicationWindow;
+  // The platform's system colours taken from the skin, or given back. Nobody answers it yet.
+  std::function<void(TsSkinManager&, bool on)> SetSysColorRedirection;
+  // The extended border's shadow templates made again for the current setting. Nobody answers it yet.
+  std::function<void(TsSkinManager&)> RebuildShadowTemplates;
+};
+
+// The one set of seams of the program.
+ManagerSeams& Seams();
+
+}  // namespace skin
