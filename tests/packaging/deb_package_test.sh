@@ -28,10 +28,11 @@ echo "ok: built $(basename "$deb")"
 
 [ "$(dpkg-deb -f "$deb" Package)" = tornavel ] || fail "the package is named '$(dpkg-deb -f "$deb" Package)'"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is '$(dpkg-deb -f "$deb" Version)'"
-# The libraries are found in the programs by dpkg-shlibdeps, so SDL and the C library are there with versions.
+# The libraries are found in the programs by dpkg-shlibdeps, so SDL and the C library are there with versions (a
+# distribution may add a suffix to a library package's name, as Ubuntu's "t64").
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libsdl2-2.0-0 libfreetype6 libpng16-16 zlib1g; do
-  grep -qE "(^|, )$library \(>= " <<<"$depends" || fail "the package does not depend on $library: $depends"
+  grep -qE "(^|, )$library[a-z0-9]* \(>= " <<<"$depends" || fail "the package does not depend on $library: $depends"
 done
 echo "ok: version $version, dependencies from the programs: $depends"
 
