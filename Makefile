@@ -8,9 +8,9 @@ BUILD_ASAN := build/asan
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev \
             zlib1g-dev libjpeg-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev \
             libx11-dev libxext-dev xvfb xdotool openbox xclip fonts-liberation2 xauth clang libclang-rt-dev clang-format \
-            locales
+            locales dpkg-dev lintian desktop-file-utils appstream groff-base man-db x11-utils
 
-.PHONY: run test test-fast test-asan bench deps build build-asan clean install sample lint
+.PHONY: run test test-fast test-asan bench deps build build-asan clean install package sample lint
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
@@ -70,6 +70,11 @@ bench: build
 PREFIX ?= $(HOME)/.local
 install: build
 	cmake --install $(BUILD_RELEASE) --prefix $(PREFIX)
+
+# The Debian package of the optimised build, build/release/tornavel_VERSION_ARCH.deb: the programs, the desktop entry,
+# the icons, the metainfo and the manual pages. Install it with `apt install ./build/release/tornavel_*.deb`.
+package: build
+	cd $(BUILD_RELEASE) && cpack -G DEB
 
 clean:
 	rm -rf build

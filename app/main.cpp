@@ -9,6 +9,7 @@
 #include "app/calc_command.h"
 #include "app/main_form.h"
 #include "app/start_up.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -35,7 +36,21 @@ void PrintHelp() {
       "\n"
       "tornavel calc: the calculation without a window, for scripts and spreadsheets (tornavel calc --help):\n"
       "  tornavel calc --feed 0.07 --radius 0.2                        prints 3.0625 \u00B5m\n"
-      "  tornavel calc --feed 0.05:0.30:0.05 --radius 0.4,0.8 --csv    prints a table of Rt as CSV");
+      "  tornavel calc --feed 0.05:0.30:0.05 --radius 0.4,0.8 --csv    prints a table of Rt as CSV\n");
+  // Where the files are on this machine, after the XDG base directories: the layout's skin folder "c:\Skins" lies
+  // under the data folder.
+  const std::string runtime = pf::UserRuntimeFolder();
+  std::printf(
+      "Files:\n"
+      "  skin folder            %s\n"
+      "                         $XDG_DATA_HOME/tornavel/Skins (~/.local/share/tornavel/Skins when XDG_DATA_HOME\n"
+      "                         is not set): skin packages NAME.asz and skin folders NAME holding Options.dat and\n"
+      "                         the skin's images, which --skins lists beside the stored skin\n"
+      "  preview socket         %s\n"
+      "                         $XDG_RUNTIME_DIR/tornavel-preview.socket: kept for skin previews sent to a running\n"
+      "                         Tornavel by other programs; this version opens no socket\n",
+      pf::ResolvePath("c:\\Skins").c_str(),
+      runtime.empty() ? "none here: XDG_RUNTIME_DIR is not set" : (runtime + "/tornavel-preview.socket").c_str());
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "build_info.h"
 
 namespace app {
 
-inline constexpr const char* kVersion = "1.0.0.0";
+// The build's version (the top CMakeLists.txt's project line), the one the package and its metainfo carry.
+inline constexpr const char* kVersion = TORNAVEL_VERSION;
 
 // The skin authors' tools: list the skins that can be had, write a stored skin out as a package, print a loaded
 // skin's sections, masks and palette, paint its sampler sheet.

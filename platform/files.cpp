@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <pwd.h>
 #include <strings.h>
 #include <unistd.h>
 #include <algorithm>
@@ -11,10 +12,38 @@
 namespace pf {
 namespace fs = std::filesystem;
 
+namespace {
+
+// An environment variable that names a folder; relative paths are ignored as the XDG base directories ask.
+const char* AbsoluteFolderFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && value[0] == '/' ? value : nullptr;
+}
+
+// $HOME, or the home the password database gives the user when HOME is not set; "" (the root folder) when neither
+// knows it. Never a folder that other users can write to, where they could leave skins for this program to read.
+std::string HomeFolder() {
+  if (const char* home = AbsoluteFolderFromEnvironment("HOME")) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/') {
+    return found->pw_dir;
+  }
+  return "";
+}
+
+}  // namespace
+
 std::string UserDataFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/tornavel";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.local/share/tornavel";
+  if (const char* xdg = AbsoluteFolderFromEnvironment("XDG_DATA_HOME")) return std::string(xdg) + "/tornavel";
+  return HomeFolder() + "/.local/share/tornavel";
+}
+
+std::string UserRuntimeFolder() {
+  const char* runtime = AbsoluteFolderFromEnvironment("XDG_RUNTIME_DIR");
+  return runtime ? runtime : "";
 }
 
 namespace {

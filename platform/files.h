@@ -13,8 +13,12 @@
 
 namespace pf {
 
-// The per-user data folder the drive letters stand for.
+// The per-user data folder the drive letters stand for: $XDG_DATA_HOME/tornavel, or ~/.local/share/tornavel when
+// XDG_DATA_HOME is not an absolute path.
 std::string UserDataFolder();
+// The per-user folder for sockets and other files that live as long as the user's session: $XDG_RUNTIME_DIR, or
+// "" when it is not set to an absolute path.
+std::string UserRuntimeFolder();
 // The path as this system writes it: separators turned into "/", a drive letter mapped, and each part that does
 // not exist as written replaced by an existing entry that differs only in case.
 std::string ResolvePath(std::string_view path);

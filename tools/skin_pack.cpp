@@ -1,6 +1,7 @@
 // Packs a skin folder into a skin package.
 //
 //   tornavel-skinpack FOLDER OUT.asz
+//   tornavel-skinpack --help | --version
 //
 // The package holds "Options.dat" first, then every image of the folder (.bmp, .png, .jpg, .jpeg) in the order of
 // their names, each as one zlib stream. The same folder always gives the same bytes.
@@ -9,11 +10,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "build_info.h"
 
 namespace fs = std::filesystem;
 
@@ -33,11 +37,29 @@ bool IsImage(const std::string& name) {
   return ext == ".BMP" || ext == ".PNG" || ext == ".JPG" || ext == ".JPEG";
 }
 
+constexpr const char* kUsage =
+    "Usage: tornavel-skinpack FOLDER OUT.asz\n"
+    "Packs a skin folder (Options.dat and the skin's .bmp, .png, .jpg and .jpeg images) into the skin package\n"
+    "OUT.asz that Tornavel reads from its skin folder. The same folder always gives the same bytes.\n"
+    "\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "\n"
+    "Exit status: 0 packed; 1 the folder could not be read or packed, or OUT.asz not written; 2 wrong arguments.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts(TORNAVEL_VERSION);
+    return 0;
+  }
   if (argc != 3) {
-    std::fputs("usage: tornavel-skinpack FOLDER OUT.asz\n", stderr);
+    std::fputs("usage: tornavel-skinpack FOLDER OUT.asz (tornavel-skinpack --help tells more)\n", stderr);
     return 2;
   }
   const fs::path folder = argv[1];

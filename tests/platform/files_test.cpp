@@ -1,9 +1,13 @@
 // Paths as the program's data writes them, and the floating-point environment.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cfenv>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/files.h"
 
@@ -64,6 +68,57 @@ TEST_F(FilesTest, ADriveLetterPathMapsTheSameWithEitherSeparator) {
   for (const auto& [path, expected] : cases) EXPECT_EQ(ResolvePath(path), expected) << path;
   EXPECT_TRUE(DirectoryExists("c:/foo/bar"));
   EXPECT_EQ(ListFolder("c:/FOO", true), ListFolder("c:\\FOO", true));
+}
+
+// Sets environment variables for one test and puts them back as they were.
+class ScopedEnvironment {
+ public:
+  void Set(const char* name, std::optional<std::string> value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+      else unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(UserFolders, FollowTheXdgBaseDirectories) {
+  const std::string passwdHome = getpwuid(getuid())->pw_dir;
+  struct Case {
+    std::optional<std::string> dataHome, home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/data", "/home/u", "/data/tornavel"},
+      {std::nullopt, "/home/u", "/home/u/.local/share/tornavel"},
+      // Empty or relative, XDG_DATA_HOME counts as not set.
+      {"", "/home/u", "/home/u/.local/share/tornavel"},
+      {"relative/data", "/home/u", "/home/u/.local/share/tornavel"},
+      // Without HOME, the home the password database names: never a shared folder such as /tmp.
+      {std::nullopt, std::nullopt, passwdHome + "/.local/share/tornavel"},
+      {std::nullopt, "", passwdHome + "/.local/share/tornavel"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", c.dataHome);
+    environment.Set("HOME", c.home);
+    EXPECT_EQ(UserDataFolder(), c.expected) << c.dataHome.value_or("(unset)") << " " << c.home.value_or("(unset)");
+  }
+  ScopedEnvironment environment;
+  environment.Set("XDG_RUNTIME_DIR", "/run/user/1000");
+  EXPECT_EQ(UserRuntimeFolder(), "/run/user/1000");
+  environment.Set("XDG_RUNTIME_DIR", "run/user");
+  EXPECT_EQ(UserRuntimeFolder(), "");
+  environment.Set("XDG_RUNTIME_DIR", std::nullopt);
+  EXPECT_EQ(UserRuntimeFolder(), "");
 }
 
 TEST(FloatingPoint, ExtendedPrecisionAndTrapFlags) {

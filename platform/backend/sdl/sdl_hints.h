@@ -3,6 +3,10 @@
 // (tools/sdl_bare_window.cpp) starts exactly as the program does.
 #include <SDL.h>
 
+#include <cstdlib>
+
+#include "build_info.h"
+
 namespace pf {
 
 inline void ApplySdlDesktopHints() {
@@ -16,6 +20,9 @@ inline void ApplySdlDesktopHints() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The X window class is the application id that names the desktop entry, so a panel groups the window with its
+  // launcher. SDL takes the class from the environment as it starts; a class the user set there is kept.
+  setenv("SDL_VIDEO_X11_WMCLASS", TORNAVEL_APP_ID, 0);
 }
 
 }  // namespace pf
