@@ -206,6 +206,36 @@ TEST_F(SkinnedButtons, CloseIsSkinnedAndClosesTheExplanationWindow) {
   EXPECT_EQ(form2.ModalResult(), 1);
 }
 
+TEST_F(SkinnedButtons, AParentThatAnswersWithItsImageShowsThroughTheButtonsCorners) {
+  // As a form with a skinned frame answers: its whole image, with the client area's origin at (4, 22) in it.
+  auto& form = program_->MainForm();
+  std::unique_ptr<pf::Bitmap> image = skin::NewBitmap32(form.Width() + 8, form.Height() + 30);
+  for (int y = 0; y < image->Height(); ++y) {
+    for (int x = 0; x < image->Width(); ++x)
+      image->SetPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x << 8 | y));
+  }
+  auto previous = form.WindowProc;
+  form.WindowProc = [&, previous](wg::TMessage& m) {
+    if (m.Msg == skin::SKM_COMMAND && skin::SubCommandOf(m.WParam) == skin::SKC_GET_BG) {
+      auto* info = pf::FromLParam<skin::BackgroundInfo>(m.LParam);
+      info->Bmp = image.get();
+      info->X = 4;
+      info->Y = 22;
+      info->BGType = skin::BackgroundInfo::btBitmap;
+      m.Result = 1;
+      return;
+    }
+    previous(m);
+  };
+  auto& calculate = Button("sButton1");
+  calculate.SkinData().Invalidate(true);
+  driver_->Settle();
+  const pf::Point corner = calculate.ClientToScreen({0, 0});
+  EXPECT_EQ(driver_->ScreenPixel(corner), image->Pixel(4 + calculate.Left(), 22 + calculate.Top()) & 0xFFFFFF)
+      << "the corner's see-through pixel shows the parent's image under it";
+  form.WindowProc = previous;
+}
+
 TEST_F(SkinnedButtons, WithTheSkinRemovedTheButtonsLookClassicAndStillWork) {
   auto& calculate = Button("sButton1");
   Manager().SetActive(false);
