@@ -659,7 +659,11 @@ void TsCommonData::SkinRemoved(const wg::TMessage& m) {
   TsSkinManager* manager = SkinManager();
   if (reinterpret_cast<const TsSkinManager*>(m.LParam) != manager) return;
   StopAnimation();
-  if (manager && manager->IsDestroying() && manager == FSkinManager) SetSkinManager(nullptr);
+  if (manager && manager->IsDestroying() && manager == FSkinManager) {
+    // A manager on its way out is forgotten; the default one serves the control from now on.
+    if (managerWatch_) managerWatch_->Unfollow(FSkinManager);
+    FSkinManager = nullptr;
+  }
   SkinIndex = BorderIndex = Texture = HotTexture = -1;
   FUpdating = true;
   EmptyCache();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/backend/headless/headless_desktop.h"
 #include "platform/text.h"
 #include "skin/data/skin_common_data.h"
 #include "skin/manage/control_skin_data.h"
@@ -13,6 +14,7 @@
 #include "skin/render/bitmap32.h"
 #include "skin/render/recolor.h"
 #include "tests/skin/paint/paint_test_util.h"
+#include "widget/forms.h"
 #include "widget/graphics.h"
 
 namespace skin {
@@ -238,6 +240,49 @@ TEST_F(SkinnedText, AKeptGlowMaskIsDrawnAgainForAnotherTextOfTheSameSize) {
   std::vector<std::uint8_t> second;
   for (int x = 0; x < mask.Width(); ++x) second.push_back(mask.At(x, mask.Height() / 2));
   EXPECT_NE(first, second) << "the mask still shows the first text";
+}
+
+TEST_F(SkinnedText, AControlOfATransparentSectionWritesInItsParentsTextSectionWithItsContours) {
+  const int transparent = AddSection(0x0000FF, 0xFFFFFF);
+  const int parents = AddSection(0x00FF00, 0xFFFFFF);
+  skin_.ConstData.Sections[ssTransparent] = transparent;
+  // The parent, a window, names its text section; it is told where the control lies.
+  pf::InstallHeadlessDesktop({640, 480});
+  wg::TForm parent(nullptr);
+  parent.HandleNeeded();
+  pf::Rect asked;
+  parent.WindowProc = [&](wg::TMessage& m) {
+    if (m.Msg == SKM_COMMAND && SubCommandOf(m.WParam) == SKC_GET_FONT_SECTION) {
+      auto* query = pf::FromLParam<FontSectionQuery>(m.LParam);
+      asked = query->Bounds;
+      query->SkinIndex = parents;
+      m.Result = 1;
+    }
+  };
+  control_.SetBounds(7, 9, 50, 20);
+  control_.SetParent(&parent);
+  data_.SkinIndex = transparent;
+  DrawControlText(Canvas().Canvas(), "IIII", true, 0, data_.TextView(), 0, box_);
+  EXPECT_EQ(Darkest(*bitmap_.Image(), box_), 0x00FF00u) << "the parent's section's colour";
+  EXPECT_EQ(asked, (pf::Rect{7, 9, 57, 29}));
+
+  // A section of its own is not asked about; its top contour lies a pixel above the letters, in its colour.
+  const int own = AddSection(0x000000, 0xFFFFFF);
+  skin_.gd[own].Props[0].FontColor.Top = 0x0000FF;
+  data_.SkinIndex = own;
+  asked = {};
+  DrawControlText(Canvas().Canvas(), "I", true, 0, data_.TextView(), 0, box_);
+  EXPECT_EQ(asked, pf::Rect{});
+  int topInk = -1, topRed = -1;
+  for (int y = box_.top; y < box_.bottom && (topInk < 0 || topRed < 0); ++y) {
+    for (int x = box_.left; x < box_.right; ++x) {
+      const std::uint32_t p = Rgb(bitmap_.Image()->Pixel(x, y));
+      if (p != 0xFFFFFF && topRed < 0) topRed = y;
+      if (p == 0x000000 && topInk < 0) topInk = y;
+    }
+  }
+  EXPECT_EQ(topRed + 1, topInk);
+  control_.SetParent(nullptr);
 }
 
 TEST_F(SkinnedText, AControlsTextIsRecolouredAndADisabledUnskinnedOneIsEmbossed) {
