@@ -23,33 +23,49 @@ bool focusChanging = false;
 
 bool IsKeyColored(std::uint32_t pixel) { return (pixel & 0x00FFFFFF) == 0x00FF00FF; }
 
-// Calls visit(x, y) for every pixel of the cache that lies under a see-through (key coloured) pixel of one of the
-// four corners of the border's picture for `state`. Corners keep their size; nothing outside the cache or the
-// picture is touched.
+// Opposite slice widths that do not fit a size give up half of the excess each, the second a pixel more when it is
+// odd, as the border's drawing does.
+void ShrinkToFit(int size, int& a, int& b) {
+  if (size >= a + b) return;
+  const int excess = a + b - size;
+  a = std::max(a - excess / 2, 0);
+  b = std::max(b - excess / 2 - excess % 2, 0);
+}
+
+// Calls visit(x, y) for every pixel of the cache that lies under a see-through pixel of one of the four corners of
+// the border's picture for `state`: a key coloured pixel, or, for a mask with a mask half, one its mask leaves
+// wholly transparent (white). The corners are placed as the border's drawing places them; nothing outside the
+// cache or the picture is read or touched.
 template <class Visit>
 void ForEachSeeThroughCornerPixel(const pf::Bitmap& cache, const TsMaskData& mask, const pf::Bitmap* master, int state,
                                   Visit visit) {
   const pf::Bitmap* image = MaskImage(mask, master);
-  if (!image || !cache.HasPixels()) return;
+  if (!image || !cache.HasPixels() || mask.ImageCount <= 0) return;
   const int pw = mask.PictureWidth(), ph = mask.PictureHeight();
-  const int slice = std::clamp(state, 0, std::max(0, static_cast<int>(mask.ImageCount) - 1));
+  const int maskOffset = mask.MaskType >= 1 ? ph : 0;
+  const int slice = std::clamp(state, 0, mask.ImageCount - 1);
   const int px = mask.R.left + slice * pw, py = mask.R.top;
   const int w = cache.Width(), h = cache.Height();
+  int l = mask.WL, r = mask.WR, t = mask.WT, b = mask.WB;
+  ShrinkToFit(w, l, r);
+  ShrinkToFit(h, t, b);
   struct Corner {
     int sx, sy, tx, ty, width, height;
   };
-  const Corner corners[] = {{px, py, 0, 0, mask.WL, mask.WT},
-                            {px + pw - mask.WR, py, w - mask.WR, 0, mask.WR, mask.WT},
-                            {px, py + ph - mask.WB, 0, h - mask.WB, mask.WL, mask.WB},
-                            {px + pw - mask.WR, py + ph - mask.WB, w - mask.WR, h - mask.WB, mask.WR, mask.WB}};
+  const Corner corners[] = {{px, py, 0, 0, l, t},
+                            {px + pw - r, py, w - r, 0, r, t},
+                            {px, py + ph - b, 0, h - b, l, b},
+                            {px + pw - r, py + ph - b, w - r, h - b, r, b}};
   for (const Corner& c : corners) {
     for (int y = 0; y < c.height; ++y) {
       const int sy = c.sy + y, ty = c.ty + y;
-      if (sy < 0 || sy >= image->Height() || ty < 0 || ty >= h) continue;
+      if (sy < 0 || sy + maskOffset >= image->Height() || ty < 0 || ty >= h) continue;
       for (int x = 0; x < c.width; ++x) {
         const int sx = c.sx + x, tx = c.tx + x;
         if (sx < 0 || sx >= image->Width() || tx < 0 || tx >= w) continue;
-        if (IsKeyColored(image->Pixel(sx, sy))) visit(tx, ty);
+        const bool key = IsKeyColored(image->Pixel(sx, sy));
+        const bool clear = maskOffset > 0 && ((image->Pixel(sx, sy + maskOffset) >> 16) & 0xFF) == 0xFF;
+        if (key || clear) visit(tx, ty);
       }
     }
   }

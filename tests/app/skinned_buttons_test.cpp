@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/region.h"
 #include "platform/window.h"
 #include "program_fixture.h"
 #include "skin/controls/skinned_button.h"
@@ -234,6 +236,26 @@ TEST_F(SkinnedButtons, AParentThatAnswersWithItsImageShowsThroughTheButtonsCorne
   EXPECT_EQ(driver_->ScreenPixel(corner), image->Pixel(4 + calculate.Left(), 22 + calculate.Top()) & 0xFFFFFF)
       << "the corner's see-through pixel shows the parent's image under it";
   form.WindowProc = previous;
+}
+
+TEST_F(SkinnedButtons, AButtonOfAShapedSectionTakesTheShapeOfItsBorder) {
+  auto& calculate = Button("sButton1");
+  const skin::TacSkinCommonData& skin = Manager().CommonData();
+  const int huge = skin.GetSkinIndex("BUTTON_HUGE");
+  ASSERT_GE(huge, 0);
+  ASSERT_EQ(skin.ma[static_cast<std::size_t>(skin.gd[static_cast<std::size_t>(huge)].BorderIndex)].CornerType, 2);
+  calculate.SkinData().SetSkinSection("BUTTON_HUGE");
+  driver_->Settle();
+  const std::optional<pf::Region> shape = pf::GetWindowRgn(calculate.WindowHandle());
+  ASSERT_TRUE(shape.has_value());
+  EXPECT_FALSE(shape->Contains({0, 0})) << "the rounded corner's outer pixel is no part of the button";
+  EXPECT_FALSE(shape->Contains({calculate.Width() - 1, calculate.Height() - 1}));
+  EXPECT_TRUE(shape->Contains({calculate.Width() / 2, calculate.Height() / 2}));
+  EXPECT_TRUE(shape->Contains({calculate.Width() / 2, 0})) << "the top edge belongs to it";
+
+  calculate.SkinData().SetSkinSection("BUTTON");
+  driver_->Settle();
+  EXPECT_FALSE(pf::GetWindowRgn(calculate.WindowHandle()).has_value()) << "a section without a shape takes it away";
 }
 
 TEST_F(SkinnedButtons, WithTheSkinRemovedTheButtonsLookClassicAndStillWork) {
