@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/builtin_classes.h"
+#include "platform/button.h"
 #include "platform/color.h"
 #include "widget/forms.h"
 #include "widget/menus.h"
@@ -798,6 +799,15 @@ void TWinControl::WndProc(TMessage& m) {
       if (TWinControl* child = FromHandle(static_cast<pf::Hwnd>(m.LParam)); child && child != this) {
         m.Result = child->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
         if (m.Msg != pf::WM_COMMAND || m.Result) return;
+      }
+      break;
+    case pf::WM_DRAWITEM:
+      // An owner-drawn child asks to be painted: the control it belongs to paints itself.
+      if (const auto* item = pf::FromLParam<pf::DrawItemStruct>(m.LParam)) {
+        if (TWinControl* child = FromHandle(item->hwndItem); child && child != this) {
+          m.Result = child->Perform(CN_DRAWITEM, m.WParam, m.LParam);
+          return;
+        }
       }
       break;
     case pf::WM_WINDOWPOSCHANGED: {

@@ -155,7 +155,9 @@ void TButton::SetDefault(bool on) {
 
 void TButton::SetButtonStyle(bool active) {
   active_ = active;
-  if (handle_) pf::SendMessage(handle_, pf::BM_SETSTYLE, active ? pf::BS_DEFPUSHBUTTON : pf::BS_PUSHBUTTON, 1);
+  // An owner-drawn button stays one: it shows being the active button in its own painting.
+  if (!handle_ || (pf::GetStyle(handle_) & pf::BS_TYPEMASK) == pf::BS_OWNERDRAW) return;
+  pf::SendMessage(handle_, pf::BM_SETSTYLE, active ? pf::BS_DEFPUSHBUTTON : pf::BS_PUSHBUTTON, 1);
 }
 
 void TButton::Click() {

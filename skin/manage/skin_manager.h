@@ -65,10 +65,14 @@ class TsSkinManager : public wg::TComponent {
 
   // The options the skinned controls read.
   TacSkinEffects& Effects() { return effects_; }
+  const TacSkinEffects& Effects() const { return effects_; }
   TacAnimEffects& AnimEffects() { return animEffects_; }
+  const TacAnimEffects& AnimEffects() const { return animEffects_; }
   TacButtonsSupport& ButtonsOptions() { return buttonsOptions_; }
+  const TacButtonsSupport& ButtonsOptions() const { return buttonsOptions_; }
   TacLabelsSupport& LabelsOptions() { return labelsOptions_; }
   TacOptions& Options() { return options_; }
+  const TacOptions& Options() const { return options_; }
   TacScrollBarsSupport& ScrollsOptions() { return scrollsOptions_; }
   bool SkinnedPopups() const { return skinnedPopups_; }
   void SetSkinnedPopups(bool on) { skinnedPopups_ = on; }

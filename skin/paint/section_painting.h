@@ -37,7 +37,8 @@ const TacSkinCommonData* DefaultSkinData();
 void SetDefaultSkinData(const TacSkinCommonData* data);
 
 // What painting reads of a control's skin data: its section and textures, its custom colour, and the recolouring
-// of its finished image.
+// of its finished image. The control's skin data (which lives above painting) fills it for each paint; painting
+// never holds on to it.
 struct ControlSkinView {
   const TacSkinCommonData* skin = nullptr;  // null: the default skin
   int SkinIndex = -1;

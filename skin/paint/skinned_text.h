@@ -35,7 +35,7 @@ pf::LResult PassFontSectionQuery(wg::TControl& control, FontSectionQuery& query)
 // or the parent does not answer.
 int FontSectionFromParent(wg::TControl& control, int offered);
 
-// What text drawing reads of a skinned control besides its look.
+// What text drawing reads of a skinned control besides its look; filled by the control's skin data.
 struct ControlTextView {
   ControlSkinView look;
   bool Skinned = false;             // the control has a manager with a skin and a valid section

@@ -1,6 +1,8 @@
 // Controls and forms on the headless desktop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/backend/headless/ui_driver.h"
 #include "platform/button.h"
@@ -207,6 +209,57 @@ TEST_F(FormsTest, TheFocusedButtonIsTheActiveOneAndAcceleratorsClickTheirButton)
   driver_->Type("p");
   EXPECT_EQ(plainClicks, 1);
   EXPECT_EQ(edit->GetText(), "p");
+}
+
+// A button that paints itself: the platform asks it, through its parent, to draw.
+class OwnerDrawnButton : public TButton {
+ public:
+  using TButton::TButton;
+  std::vector<unsigned> actions;  // what each draw request was for
+  bool active = false;
+  void SetButtonStyle(bool on) override {
+    active = on;
+    TButton::SetButtonStyle(on);
+  }
+  void WndProc(TMessage& m) override {
+    if (m.Msg == CN_DRAWITEM) {
+      const auto* item = pf::FromLParam<pf::DrawItemStruct>(m.LParam);
+      actions.push_back(item->itemAction);
+      item->dc->FillRect(item->rcItem, pf::Rgb(10, 200, 30));
+      m.Result = 1;
+      return;
+    }
+    TButton::WndProc(m);
+  }
+
+ protected:
+  void CreateParams(TCreateParams& params) override {
+    TButton::CreateParams(params);
+    params.style = (params.style & ~pf::BS_TYPEMASK) | pf::BS_OWNERDRAW;
+  }
+};
+
+TEST_F(FormsTest, AnOwnerDrawnButtonDrawsItselfAndStaysOwnerDrawnAsTheActiveButton) {
+  auto* button = Make<OwnerDrawnButton>(form_);
+  button->SetParent(form_);
+  button->SetBounds(10, 10, 80, 25);
+  auto* edit = Make<TEdit>(form_);
+  edit->SetParent(form_);
+  edit->SetBounds(10, 50, 80, 21);
+  form_->Show();
+  driver_->Settle();
+  EXPECT_NE(std::find(button->actions.begin(), button->actions.end(), pf::ODA_DRAWENTIRE), button->actions.end());
+  const pf::Point inside = button->ClientToScreen({40, 12});
+  EXPECT_EQ(driver_->ScreenPixel(inside), 0x0AC81Eu);
+
+  edit->SetFocus();
+  button->SetFocus();
+  EXPECT_TRUE(button->active);
+  EXPECT_EQ(pf::GetStyle(button->WindowHandle()) & pf::BS_TYPEMASK, pf::BS_OWNERDRAW);
+  button->actions.clear();
+  driver_->Press(inside);
+  EXPECT_NE(std::find(button->actions.begin(), button->actions.end(), pf::ODA_SELECT), button->actions.end());
+  driver_->Release(inside);
 }
 
 TEST_F(FormsTest, APopupMenuOpensOnTheControlAndRunsTheChosenItem) {

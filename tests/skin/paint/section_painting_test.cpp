@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/data/skin_common_data.h"
+#include "skin/manage/control_skin_data.h"
 #include "skin/paint/mask_drawing.h"
 #include "skin/render/recolor.h"
 #include "tests/skin/paint/paint_test_util.h"
@@ -44,7 +45,7 @@ constexpr std::uint32_t kNormalPx = Opaque(0x102030), kHotPx = Opaque(0x405060);
 
 class Sections : public test::WithManager {
  protected:
-  Sections() : skin_(&manager_) { skin_.MasterBitmap = Solid(0, 0, 0); }
+  Sections() { skin_.MasterBitmap = Solid(0, 0, 0); }
 
   // A section of one plain colour per state, no masks.
   static TsGeneralData Plain(int states = 3, int transparency = 0) {
@@ -76,7 +77,11 @@ class Sections : public test::WithManager {
     return AddMask(Border({0, 0, 40, 10}, 4, 0, drawMode, 3, 3, 3, 3));
   }
 
-  TacSkinCommonData skin_;
+  // The skin the manager holds, so that a control's skin data reads the sections made here.
+  TacSkinCommonData& skin_ = manager_.CommonData();
+  // A control with skin data of its own, as a skinned control has.
+  wg::TGraphicControl control_{nullptr};
+  TsCommonData data_{control_, 500, false};
 };
 
 TEST(TransparencyWeight, HalvesRoundToEven) {
@@ -297,13 +302,11 @@ TEST_F(Sections, AControlsBorderOfDrawModeTwoAndItsRecolouring) {
   for (int transparency : {0, 100}) {
     TsGeneralData g = Plain(4, transparency);
     g.BorderIndex = border;
-    ControlSkinView view;
-    view.skin = &skin_;
-    view.SkinIndex = Add(g);
-    view.Saturation = -255;  // grey
+    data_.SkinIndex = Add(g);
+    data_.FSaturation = -255;  // grey
     for (int state : {0, 1}) {
       std::unique_ptr<pf::Bitmap> b = Solid(20, 20, kUnder);
-      PaintControlSkin(view, FromBitmap(*parent), true, b.get(), {0, 0}, b->Bounds(), state);
+      PaintControlSkin(data_.View(), FromBitmap(*parent), true, b.get(), {0, 0}, b->Bounds(), state);
       const std::uint32_t face = transparency ? Opaque(0x336699) : (state ? kHotPx : kNormalPx);
       if (state == 0 && transparency == 100) {
         EXPECT_EQ(b->Pixel(0, 0), Opaque(0x336699)) << "no border, no recolouring of a transparent control";
@@ -319,14 +322,12 @@ TEST_F(Sections, AControlsBorderOfDrawModeTwoAndItsRecolouring) {
 
 TEST_F(Sections, AControlWithACustomColourPaintsTheOwnersColourAndKeepsKeyPixels) {
   TsGeneralData g = Plain(3, 0);
-  ControlSkinView view;
-  view.skin = &skin_;
-  view.SkinIndex = Add(g);
-  view.CustomColor = true;
-  view.OwnerColor = 0x000000FF;
-  view.ColorTone = 0x0000FF00;  // green tone by the brightest channel
+  data_.SkinIndex = Add(g);
+  data_.FCustomColor = true;
+  control_.SetColor(0x000000FF);
+  data_.FColorTone = 0x0000FF00;  // green tone by the brightest channel
   std::unique_ptr<pf::Bitmap> b = Solid(6, 6, kUnder);
-  PaintControlSkin(view, NothingKnown(), false, b.get(), {0, 0}, {0, 0, 6, 3}, 1);
+  PaintControlSkin(data_.View(), NothingKnown(), false, b.get(), {0, 0}, {0, 0, 6, 3}, 1);
   EXPECT_TRUE(AllOf(*b, {0, 0, 6, 3}, ApplyTone(Opaque(0xFF0000), 0x0000FF00)));
   EXPECT_TRUE(AllOf(*b, {0, 3, 6, 6}, kUnder));
 }

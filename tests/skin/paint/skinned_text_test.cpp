@@ -6,10 +6,15 @@
 
 #include <algorithm>
 
+#include "platform/backend/headless/headless_desktop.h"
 #include "platform/text.h"
 #include "skin/data/skin_common_data.h"
+#include "skin/manage/control_skin_data.h"
+#include "skin/manage/skin_manager.h"
+#include "skin/render/bitmap32.h"
 #include "skin/render/recolor.h"
 #include "tests/skin/paint/paint_test_util.h"
+#include "widget/forms.h"
 #include "widget/graphics.h"
 
 namespace skin {
@@ -64,28 +69,34 @@ class SkinnedText : public ::testing::Test {
     return bitmap_;
   }
 
-  TacSkinCommonData skin_;
+  // The skin the manager holds, so that a control's skin data reads the sections made here.
+  TsSkinManager manager_{nullptr};
+  TacSkinCommonData& skin_ = manager_.CommonData();
+  // A control with skin data of its own, as a skinned control has.
+  wg::TGraphicControl control_{nullptr};
+  TsCommonData data_{control_, 500, false};
   wg::TFont font_;
   wg::TBitmap bitmap_;
   const pf::Rect box_{4, 4, 116, 36};
 };
 
 TEST_F(SkinnedText, TextColoursAreRecolouredAsTheControlIs) {
-  ControlSkinView view;
-  EXPECT_EQ(TextColorFor(0x336699, view), 0x336699u) << "nothing to recolour";
-  EXPECT_EQ(TextColorFor(pf::SysColorValue(pf::COLOR_WINDOWTEXT), view), 0u) << "a system colour becomes RGB";
-  view.HUEOffset = 120;
-  EXPECT_EQ(TextColorFor(0x0000FF, view), 0x00FF00u) << "red turned by 120 degrees is green";
-  view.HUEOffset = 0;
-  view.Saturation = 100;  // 100 * 2.55 is exactly 255
-  EXPECT_EQ(TextColorFor(0x406080, view), ColorToPixel(ShiftSaturation(255, ColorToPixel(0x406080))) & 0xFFFFFF);
-  view.Saturation = 1000;  // a setting beyond 100 pushes no further than the full amount
-  EXPECT_EQ(TextColorFor(0x406080, view), ColorToPixel(ShiftSaturation(255, ColorToPixel(0x406080))) & 0xFFFFFF);
-  view.Saturation = -1000;
-  EXPECT_EQ(TextColorFor(0x406080, view), ColorToPixel(ShiftSaturation(-255, ColorToPixel(0x406080))) & 0xFFFFFF);
-  view.Saturation = 0;
-  view.ColorTone = 0x0000FF;
-  EXPECT_EQ(TextColorFor(0x808080, view), 0x00007Fu) << "the tone by the brightest channel: 128 * 255 >> 8";
+  EXPECT_EQ(TextColorFor(0x336699, data_.View()), 0x336699u) << "nothing to recolour";
+  EXPECT_EQ(TextColorFor(pf::SysColorValue(pf::COLOR_WINDOWTEXT), data_.View()), 0u) << "a system colour becomes RGB";
+  data_.FHUEOffset = 120;
+  EXPECT_EQ(TextColorFor(0x0000FF, data_.View()), 0x00FF00u) << "red turned by 120 degrees is green";
+  data_.FHUEOffset = 0;
+  data_.FSaturation = 100;  // 100 * 2.55 is exactly 255
+  const pf::Color pushed = ColorToPixel(ShiftSaturation(255, ColorToPixel(0x406080))) & 0xFFFFFF;
+  EXPECT_EQ(TextColorFor(0x406080, data_.View()), pushed);
+  data_.FSaturation = 1000;  // a setting beyond 100 pushes no further than the full amount
+  EXPECT_EQ(TextColorFor(0x406080, data_.View()), pushed);
+  data_.FSaturation = -1000;
+  EXPECT_EQ(TextColorFor(0x406080, data_.View()),
+            ColorToPixel(ShiftSaturation(-255, ColorToPixel(0x406080))) & 0xFFFFFF);
+  data_.FSaturation = 0;
+  data_.FColorTone = 0x0000FF;
+  EXPECT_EQ(TextColorFor(0x808080, data_.View()), 0x00007Fu) << "the tone by the brightest channel: 128 * 255 >> 8";
 }
 
 TEST_F(SkinnedText, DisabledSectionTextIsFortyPercentTextAndSixtyPercentSection) {
@@ -231,41 +242,85 @@ TEST_F(SkinnedText, AKeptGlowMaskIsDrawnAgainForAnotherTextOfTheSameSize) {
   EXPECT_NE(first, second) << "the mask still shows the first text";
 }
 
+TEST_F(SkinnedText, AControlOfATransparentSectionWritesInItsParentsTextSectionWithItsContours) {
+  const int transparent = AddSection(0x0000FF, 0xFFFFFF);
+  const int parents = AddSection(0x00FF00, 0xFFFFFF);
+  skin_.ConstData.Sections[ssTransparent] = transparent;
+  // The parent, a window, names its text section; it is told where the control lies.
+  pf::InstallHeadlessDesktop({640, 480});
+  wg::TForm parent(nullptr);
+  parent.HandleNeeded();
+  pf::Rect asked;
+  parent.WindowProc = [&](wg::TMessage& m) {
+    if (m.Msg == SKM_COMMAND && SubCommandOf(m.WParam) == SKC_GET_FONT_SECTION) {
+      auto* query = pf::FromLParam<FontSectionQuery>(m.LParam);
+      asked = query->Bounds;
+      query->SkinIndex = parents;
+      m.Result = 1;
+    }
+  };
+  control_.SetBounds(7, 9, 50, 20);
+  control_.SetParent(&parent);
+  data_.SkinIndex = transparent;
+  DrawControlText(Canvas().Canvas(), "IIII", true, 0, data_.TextView(), 0, box_);
+  EXPECT_EQ(Darkest(*bitmap_.Image(), box_), 0x00FF00u) << "the parent's section's colour";
+  EXPECT_EQ(asked, (pf::Rect{7, 9, 57, 29}));
+
+  // A section of its own is not asked about; its top contour lies a pixel above the letters, in its colour.
+  const int own = AddSection(0x000000, 0xFFFFFF);
+  skin_.gd[own].Props[0].FontColor.Top = 0x0000FF;
+  data_.SkinIndex = own;
+  asked = {};
+  DrawControlText(Canvas().Canvas(), "I", true, 0, data_.TextView(), 0, box_);
+  EXPECT_EQ(asked, pf::Rect{});
+  int topInk = -1, topRed = -1;
+  for (int y = box_.top; y < box_.bottom && (topInk < 0 || topRed < 0); ++y) {
+    for (int x = box_.left; x < box_.right; ++x) {
+      const std::uint32_t p = Rgb(bitmap_.Image()->Pixel(x, y));
+      if (p != 0xFFFFFF && topRed < 0) topRed = y;
+      if (p == 0x000000 && topInk < 0) topInk = y;
+    }
+  }
+  EXPECT_EQ(topRed + 1, topInk);
+  control_.SetParent(nullptr);
+}
+
 TEST_F(SkinnedText, AControlsTextIsRecolouredAndADisabledUnskinnedOneIsEmbossed) {
   const int s = AddSection(0x0000FF, 0xFFFFFF);
-  ControlTextView data;
-  data.look.skin = &skin_;
-  data.look.SkinIndex = s;
-  data.look.HUEOffset = 120;
-  data.Skinned = true;
-  DrawControlText(Canvas().Canvas(), "IIII", true, 0, data, 0, box_);
+  data_.SkinIndex = s;
+  data_.FHUEOffset = 120;
+  ASSERT_TRUE(data_.TextView().Skinned);
+  DrawControlText(Canvas().Canvas(), "IIII", true, 0, data_.TextView(), 0, box_);
   EXPECT_EQ(Darkest(*bitmap_.Image(), box_), 0x00FF00u) << "red text of a control turned by 120 degrees";
 
   // A hot web button is underlined, its normal look not; a section with a glow glows into the control's cache.
   skin_.ConstData.Sections[ssWebBtn] = s;
   skin_.gd[s].Props[1].GlowSize = 2;
   skin_.gd[s].Props[1].GlowColor = 0x00FFFF;
-  std::unique_ptr<pf::Bitmap> cache = test::Solid(120, 40, Opaque(0));
-  data.Cache = cache.get();
+  data_.Cache().SetSize(120, 40);
+  pf::Bitmap& cache = *data_.Cache().Image();
+  FillPixels(cache, cache.Bounds(), 0, 255);
   wg::TCanvas& normal = Canvas().Canvas();
-  DrawControlText(normal, "IIII", true, 0, data, 0, box_);
+  DrawControlText(normal, "IIII", true, 0, data_.TextView(), 0, box_);
   EXPECT_FALSE(normal.Font().Style() & wg::fsUnderline);
-  EXPECT_TRUE(test::AllOf(*cache, cache->Bounds(), Opaque(0))) << "no glow in the normal state";
+  EXPECT_TRUE(test::AllOf(cache, cache.Bounds(), Opaque(0))) << "no glow in the normal state";
   wg::TCanvas& hot = Canvas().Canvas();
-  DrawControlText(hot, "IIII", true, 1, data, 0, box_);
+  DrawControlText(hot, "IIII", true, 1, data_.TextView(), 0, box_);
   EXPECT_TRUE(hot.Font().Style() & wg::fsUnderline);
-  EXPECT_FALSE(test::AllOf(*cache, cache->Bounds(), Opaque(0))) << "the hot state's glow";
-  data.Cache = nullptr;
+  EXPECT_FALSE(test::AllOf(cache, cache.Bounds(), Opaque(0))) << "the hot state's glow";
+  data_.FCacheBmp.reset();
 
-  data.CustomFont = true;  // the control keeps its own colour
+  data_.FCustomFont = true;  // the control keeps its own colour
   wg::TCanvas& own = Canvas().Canvas();
   own.Font().SetColor(0x808000);
-  DrawControlText(own, "IIII", true, 0, data, 0, box_);
+  DrawControlText(own, "IIII", true, 0, data_.TextView(), 0, box_);
   EXPECT_EQ(Darkest(*bitmap_.Image(), box_), 0x008080u);
 
   // Disabled and not skinned: the highlight one pixel down and right of the shadow-coloured text.
-  data = ControlTextView{};
-  DrawControlText(Canvas(0xC0C0C0).Canvas(), "I", false, 0, data, 0, box_);
+  data_.SkinIndex = -1;
+  data_.FCustomFont = false;
+  ASSERT_FALSE(data_.TextView().Skinned);
+  DrawControlText(Canvas(0xC0C0C0).Canvas(), "I", false, 0, data_.TextView(), 0, box_);
   auto firstColumnOf = [&](std::uint32_t rgb) {
     for (int x = box_.left; x < box_.right; ++x) {
       for (int y = box_.top; y < box_.bottom; ++y) {

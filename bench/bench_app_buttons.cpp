@@ -1,0 +1,88 @@
+// The main window of the real program on the headless desktop, under the stored skin: Calculate painted again in
+// each of its states, from its cache (warm: the cache is up to date and only copied) and from scratch (cold: the
+// parent's background asked for, the section, border and caption painted into the cache, then copied); and the
+// whole window painted again with every control in it.
+// Goals on the development machine: a warm Calculate repaint under 30 us, a cold one under 150 us, the whole main
+// window under 1 ms.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/start_up.h"
+#include "platform/backend/headless/headless_desktop.h"
+#include "platform/button.h"
+#include "platform/system.h"
+#include "skin/controls/skinned_button.h"
+#include "skin/data/skin_common_data.h"
+
+namespace {
+
+struct MainWindow {
+  MainWindow() {
+    pf::InstallHeadlessDesktop({1280, 800});
+    pf::SetNumberFormat({".", ","});
+    app::StartOptions options;
+    options.exePath = "/usr/bin/tornavel";
+    program = std::make_unique<app::Program>(options);
+    program->MainForm().Show();
+    pf::PumpMessages();
+    calculate = dynamic_cast<skin::TsButton*>(program->MainForm().FindComponent("sButton1"));
+    // The focus in the feed field: Calculate's state is then the one each benchmark sets.
+    if (auto* feed = dynamic_cast<wg::TWinControl*>(program->MainForm().FindComponent("edFeed"))) feed->SetFocus();
+    pf::PumpMessages();
+  }
+  ~MainWindow() {
+    program.reset();
+    pf::PumpMessages();
+  }
+  std::unique_ptr<app::Program> program;
+  skin::TsButton* calculate = nullptr;
+};
+
+// Puts Calculate into a state: 0 normal, 1 hot (the pointer over it), 2 pressed (pushed by the keyboard).
+void EnterState(skin::TsButton& button, int state) {
+  button.SkinData().FMouseAbove = state == skin::csHot;
+  pf::SendMessage(button.WindowHandle(), pf::BM_SETSTATE, state == skin::csPressed ? 1 : 0, 0);
+  button.SkinData().Invalidate(true);
+}
+
+void Repaint(benchmark::State& state, bool cold) {
+  MainWindow window;
+  skin::TsButton* button = window.calculate;
+  if (!button || !button->SkinData().Skinned()) {
+    state.SkipWithError("Calculate is not a skinned button");
+    return;
+  }
+  const int wanted = static_cast<int>(state.range(0));
+  EnterState(*button, wanted);
+  if (button->ButtonState() != wanted) state.SkipWithError("Calculate is not in the state asked for");
+  const pf::Hwnd hwnd = button->WindowHandle();
+  for (auto _ : state) {
+    if (cold) {
+      button->SkinData().Invalidate(true);
+    } else {
+      pf::RedrawWindow(hwnd, nullptr, nullptr, pf::RDW_INVALIDATE | pf::RDW_ERASE | pf::RDW_UPDATENOW);
+    }
+  }
+  state.SetLabel(wanted == 0 ? "normal" : wanted == 1 ? "hot" : "pressed");
+}
+
+void BM_CalculateRepaintWarm(benchmark::State& state) { Repaint(state, false); }
+BENCHMARK(BM_CalculateRepaintWarm)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_CalculateRepaintCold(benchmark::State& state) { Repaint(state, true); }
+BENCHMARK(BM_CalculateRepaintCold)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_MainWindowRepaint(benchmark::State& state) {
+  MainWindow window;
+  const pf::Hwnd form = window.program->MainForm().WindowHandle();
+  for (auto _ : state) {
+    pf::RedrawWindow(form, nullptr, nullptr,
+                     pf::RDW_INVALIDATE | pf::RDW_ERASE | pf::RDW_FRAME | pf::RDW_ALLCHILDREN | pf::RDW_UPDATENOW);
+  }
+}
+BENCHMARK(BM_MainWindowRepaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
