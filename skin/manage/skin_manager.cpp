@@ -334,9 +334,10 @@ bool TsSkinManager::ExtractByIndex(int index, const std::string& destDir) {
     return false;
   }
   const std::string file = d + stored.Name + " extracted.asz";
-  // A write that fails is said so, rather than passing for a written file.
-  if (!pf::WriteWholeFile(file, stored.PackedData().Bytes())) {
-    ShowSkinMessage("Cannot write " + file + ".", kErrorMessage);
+  // A write that fails is said so, with its reason, rather than passing for a written file.
+  const std::string error = pf::WriteFileReplacing(file, stored.PackedData().Bytes());
+  if (!error.empty()) {
+    ShowSkinMessage(error + ".", kErrorMessage);
     return false;
   }
   return true;
