@@ -123,10 +123,12 @@ void TsSkinManager::SetSkinName(const std::string& name) {
   if (OnBeforeChange) OnBeforeChange(this);
   SkinChangingFlag = true;
   skinLoaded_ = false;
+  std::string requested = skinName_;
   try {
     if (skinName_.size() > 4 && EndsWithNoCase(skinName_, kPackageExtension)) {
       skinName_.resize(skinName_.size() - 4);
     }
+    requested = skinName_;
     // The package-file test takes the directory as written: a relative one is relative to the current folder.
     skinIsPacked_ = pf::FileExists(AddDirSeparator(skinDirectory_) + skinName_ + kPackageExtension);
     if (skinIsPacked_) {
@@ -138,6 +140,7 @@ void TsSkinManager::SetSkinName(const std::string& name) {
     skinName_ = oldName;
     ShowSkinMessage(wg::InnermostMessage(e), kErrorMessage);
   }
+  if (active_ && !skinLoaded_) FallBackToStoredSkin(requested);
   if (!active_) {
     DropSkin();
     if (OnActivate && !IsDesigning()) OnActivate(this);
@@ -162,6 +165,7 @@ std::string TsSkinManager::SkinInfo() const {
 void TsSkinManager::ReloadPackedSkin() {
   if (!active_) return;
   SkinChangingFlag = true;
+  lastLoadFromStoredSkin_ = false;
   LoadScope scope{options_};
   auto& sc = CurrentSkinConvertor();
   LoadSkinPackageFile(AddDirSeparator(skinDirectory_) + skinName_ + kPackageExtension, sc);
@@ -182,7 +186,8 @@ void TsSkinManager::ReloadSkin() {
   CurrentSkinConvertor().reset();  // whatever an earlier load left behind
   skinPath_ = GetFullSkinDirectory() + "\\" + skinName_ + "\\";
   const std::string optionsFile = skinPath_ + "Options.dat";
-  if (pf::FileExists(optionsFile)) {
+  lastLoadFromStoredSkin_ = storedSkinsOnly_ || !pf::FileExists(optionsFile);
+  if (!lastLoadFromStoredSkin_) {
     skinIsPacked_ = false;
     auto bytes = pf::ReadWholeFile(optionsFile);
     if (!bytes) throw wg::EReadError("Cannot read " + optionsFile);
@@ -221,6 +226,23 @@ void TsSkinManager::ReloadSkin() {
 }
 
 void TsSkinManager::FailStoredSkin(const std::string& message) { throw wg::Exception(message); }
+
+void TsSkinManager::FallBackToStoredSkin(const std::string& name) {
+  // A stored skin that failed has nothing to give way to.
+  if (!lastLoadFromStoredSkin_ && internalSkins_->IndexOf(name) >= 0) {
+    const std::string previous = skinName_;
+    storedSkinsOnly_ = true;
+    try {
+      skinName_ = name;
+      ReloadSkin();
+    } catch (const std::exception& e) {
+      skinName_ = previous;
+      ShowSkinMessage(wg::InnermostMessage(e), kErrorMessage);
+    }
+    storedSkinsOnly_ = false;
+  }
+  if (!skinLoaded_) DropSkin();
+}
 
 void TsSkinManager::CommonLoad() {
   ReadVersion();

@@ -49,7 +49,8 @@ class TsSkinManager : public wg::TComponent {
   void SetActive(bool active);
   const std::string& SkinName() const { return skinName_; }
   // Opens the named skin: a package file in the skin directory, else a skin folder there, else a stored skin.
-  // A failed load keeps the previous name and tells the user why.
+  // A failed load keeps the previous name and tells the user why. A package or folder may take a stored skin's
+  // name to be used in its place; when it fails to load, the stored skin of that name is loaded instead.
   void SetSkinName(const std::string& name);
   const std::string& SkinDirectory() const { return skinDirectory_; }
   void SetSkinDirectory(const std::string& directory);
@@ -109,6 +110,9 @@ class TsSkinManager : public wg::TComponent {
   void ReadVersion();
   void DropSkin();
   [[noreturn]] void FailStoredSkin(const std::string& message);
+  // After a failed load of `name`: a package or folder of the user's skin directory gives way to the stored skin
+  // of the same name, when there is one; whatever is left unloaded is dropped, so no half-loaded skin stays.
+  void FallBackToStoredSkin(const std::string& name);
 
   bool active_ = true;
   std::string skinName_;
@@ -122,7 +126,9 @@ class TsSkinManager : public wg::TComponent {
   std::string skinPath_;
   std::unique_ptr<wg::TMemIniFile> options_;
   std::unique_ptr<TacSkinCommonData> commonData_;
-  unsigned skinningRules_ = 0x7;  // all three rules
+  unsigned skinningRules_ = 0x7;         // all three rules
+  bool lastLoadFromStoredSkin_ = false;  // where the last load took its skin from
+  bool storedSkinsOnly_ = false;         // while falling back: the user's folder is not looked at
 };
 
 // The first manager made; the one the whole application follows.
