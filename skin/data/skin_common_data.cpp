@@ -65,8 +65,7 @@ void TacSkinCommonData::Clear() {
 void TacSkinCommonData::LoadSkin(const wg::TMemIniFile& store, const TacSkinImageSource& images) {
   const TsOptionsView options(store);
   if (options.Sections().size() > static_cast<std::size_t>(kMaxSkinSections)) {
-    throw ESkinLimitError("The skin has " + std::to_string(options.Sections().size()) + " sections; a skin may have " +
-                          std::to_string(kMaxSkinSections) + " at most");
+    throw ESkinLimitError("The skin's options have more than " + std::to_string(kMaxSkinSections) + " sections");
   }
   LoadAllMasks(options, images);
   LoadAllGeneralData(options);
@@ -349,7 +348,7 @@ int TacSkinCommonData::GetSkinIndex(std::string_view skinSection) const {
 std::vector<int> TacSkinCommonData::InheritedMasks(std::string_view name, bool textureByClass) const {
   const int n = static_cast<int>(gd.size());
   std::vector<int> masks(gd.size(), -1);
-  if (!Indexed()) return masks;
+  if (ma.empty()) return masks;
   // A section's parent is the first section of the name it gives, unless that is its own name.
   std::vector<int> parents(gd.size(), -1);
   for (int s = 0; s < n; ++s) {
@@ -358,8 +357,19 @@ std::vector<int> TacSkinCommonData::InheritedMasks(std::string_view name, bool t
       parents[static_cast<std::size_t>(s)] = GetSkinIndex(g.ParentClass);
   }
   auto own = [&](int s) {
-    return textureByClass ? Lookup(ByClass(lookup_.texturesByClass, gd[static_cast<std::size_t>(s)].ClassName), name)
-                          : Lookup(BySkinIndex(lookup_.bySkinIndex, s), name);
+    const std::string& className = gd[static_cast<std::size_t>(s)].ClassName;
+    if (Indexed()) {
+      return textureByClass ? Lookup(ByClass(lookup_.texturesByClass, className), name)
+                            : Lookup(BySkinIndex(lookup_.bySkinIndex, s), name);
+    }
+    // Masks added since the last indexing (made by hand) are walked in order.
+    for (std::size_t i = 0; i < ma.size(); ++i) {
+      const TsMaskData& m = ma[i];
+      const bool match = textureByClass ? m.ImgType == TacImgType::itisaTexture && m.ClassName == className
+                                        : m.SkinIndex == s;
+      if (match && m.PropertyName == name) return static_cast<int>(i);
+    }
+    return -1;
   };
   const TacParentLinks links(std::move(parents));
   const std::vector<int> holders = links.NearestHolder([&](int s) { return own(s) >= 0; });

@@ -101,14 +101,16 @@ TEST(HostileSkins, ALongChainOrRingLoadsAndInheritsFromItsFarEnd) {
 }
 
 TEST(HostileSkins, ManySectionsOfManyKeysEachLoad) {
-  const auto package = MakePackage({{"Options.dat", ManyKeysOptions(5000, 20)}});
+  // 48,000 distinct keys over 6,000 sections: a table of sections by keys would hold 288 million cells.
+  const auto package = MakePackage({{"Options.dat", ManyKeysOptions(6000, 8)}});
+  EXPECT_LT(package.size(), 150000u);
   TacSkinCommonData data;
   LoadPackage(package, data);
-  EXPECT_EQ(data.gd.size(), 5002u);
+  EXPECT_EQ(data.gd.size(), 6002u);
   wg::TMemIniFile store(true);
-  store.SetText(ManyKeysOptions(5000, 20));
+  store.SetText(ManyKeysOptions(6000, 8));
   const TsOptionsView view(store);
-  EXPECT_EQ(view.ReadInteger("S4999", "K99999", -1), 19);
+  EXPECT_EQ(view.ReadInteger("S5999", "K47999", -1), 7);
   EXPECT_EQ(view.ReadInteger("S4999", "K0", -1), -1) << "each section has only its own keys";
 }
 
