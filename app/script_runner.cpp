@@ -294,7 +294,8 @@ class ScriptRunner {
     } else if (command == "shot-window") {
       auto [form, file] = SplitCommand(args);
       auto image = pf::CaptureWindow(FormNamed(form)->Handle());
-      if (!image || !pf::SavePng(*image, file, false)) throw StepError{"cannot write " + file};
+      if (!image) throw StepError{"cannot capture " + form};
+      if (const std::string error = pf::SavePngFile(*image, file, false); !error.empty()) throw StepError{error};
     } else if (command == "where") {
       wg::TControl* control = ControlNamed(args);
       pf::Point centre = Centre(*control);
@@ -310,7 +311,7 @@ class ScriptRunner {
       }
     } else if (command == "shot") {
       auto screen = pf::ComposeScreen();
-      if (!pf::SavePng(*screen, args, false)) throw StepError{"cannot write " + args};
+      if (const std::string error = pf::SavePngFile(*screen, args, false); !error.empty()) throw StepError{error};
     } else {
       throw StepError{"unknown step \"" + command + "\""};
     }

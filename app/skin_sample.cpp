@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,10 @@ constexpr pf::Size kSizes[] = {{16, 16}, {44, 24}, {96, 36}};
 constexpr int kRowHeight = 36;
 constexpr int kMaxStates = 4;
 constexpr const char* kStateNames[kMaxStates] = {"normal", "hot", "pressed", "default"};
+// The sheet stays a picture one can open: at most this many rows of sections in each column, and only pictures of
+// the skin-wide glyphs up to this size (title buttons, boxes and grips are far smaller).
+constexpr int kMaxRowsPerColumn = 300;
+constexpr int kMaxGlyphSide = 128;
 
 constexpr pf::Color kInk = pf::Rgb(40, 40, 40);
 constexpr pf::Color kQuiet = pf::Rgb(120, 120, 120);
@@ -73,7 +78,8 @@ std::vector<const skin::TsMaskData*> GlobalGlyphs(const skin::TacSkinCommonData&
   std::vector<const skin::TsMaskData*> glyphs;
   for (const skin::TsMaskData& m : data.ma) {
     if (m.ClassName == skin::kGlobalInfo && m.ImgType == skin::TacImgType::itisaGlyph &&
-        m.WL + m.WT + m.WR + m.WB == 0 && m.ImageCount > 0 && m.PictureWidth() > 0 && m.PictureHeight() > 0) {
+        m.WL + m.WT + m.WR + m.WB == 0 && m.ImageCount > 0 && m.PictureWidth() > 0 && m.PictureHeight() > 0 &&
+        m.PictureWidth() <= kMaxGlyphSide && m.PictureHeight() <= kMaxGlyphSide) {
       glyphs.push_back(&m);
     }
   }
@@ -85,9 +91,13 @@ std::vector<const skin::TsMaskData*> GlobalGlyphs(const skin::TacSkinCommonData&
 std::unique_ptr<pf::Bitmap> RenderSkinSample(const skin::TacSkinCommonData& data, const std::string& skinName) {
   // Every section but the skin-wide one, which is never painted.
   std::vector<int> sections;
-  int states = 1;
+  int states = 1, left = 0;
   for (int i = 0; i < static_cast<int>(data.gd.size()); ++i) {
     if (data.gd[static_cast<std::size_t>(i)].ClassName == skin::kGlobalInfo) continue;
+    if (static_cast<int>(sections.size()) == 2 * kMaxRowsPerColumn) {
+      ++left;
+      continue;
+    }
     sections.push_back(i);
     states = std::max(states, std::clamp(data.gd[static_cast<std::size_t>(i)].States, 1, kMaxStates));
   }
@@ -133,9 +143,10 @@ std::unique_ptr<pf::Bitmap> RenderSkinSample(const skin::TacSkinCommonData& data
   // Header: the skin and what it holds.
   Text(dc, titleFont, kInk, kMargin, kMargin, skinName);
   char line[200];
-  std::snprintf(line, sizeof line, "%zu sections, %zu masks, master bitmap %d x %d, version %g", data.gd.size(),
-                data.ma.size(), data.MasterBitmap ? data.MasterBitmap->Width() : 0,
-                data.MasterBitmap ? data.MasterBitmap->Height() : 0, data.CommonSkinData.Version);
+  std::snprintf(line, sizeof line, "%zu sections%s, %zu masks, master bitmap %d x %d, version %g", data.gd.size(),
+                left ? (" (" + std::to_string(left) + " not shown)").c_str() : "", data.ma.size(),
+                data.MasterBitmap ? data.MasterBitmap->Width() : 0, data.MasterBitmap ? data.MasterBitmap->Height() : 0,
+                data.CommonSkinData.Version);
   Text(dc, font, kQuiet, kMargin, kMargin + 24, line);
   Text(dc, font, kQuiet, kMargin, kMargin + 38,
        "Each section in each of its states at 16 x 16, 44 x 24 and 96 x 36 over a checkered parent, so "

@@ -90,8 +90,8 @@ int SaveSkinSample(const std::string& file, skin::TsSkinManager& manager, const 
     std::fprintf(stderr, "tornavel: the skin \"%s\" has no sections to show\n", manager.SkinName().c_str());
     return 1;
   }
-  if (!pf::SavePng(*sheet, file, false)) {
-    std::fprintf(stderr, "tornavel: could not write \"%s\"\n", file.c_str());
+  if (const std::string error = pf::SavePngFile(*sheet, file, false); !error.empty()) {
+    std::fprintf(stderr, "tornavel: %s\n", error.c_str());
     return 1;
   }
   std::printf("%s: %d x %d, %zu sections of \"%s\"\n", file.c_str(), sheet->Width(), sheet->Height(), data.gd.size(),

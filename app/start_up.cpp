@@ -85,8 +85,10 @@ int RunProgram(const StartOptions& options) {
       program.MainForm().Show();
       pf::PumpMessages();
       auto image = pf::CaptureWindow(program.MainForm().Handle());
-      if (!image || !pf::SavePng(*image, options.screenshot, false)) {
-        std::fprintf(stderr, "tornavel: cannot write %s\n", options.screenshot.c_str());
+      const std::string error = image ? pf::SavePngFile(*image, options.screenshot, false)
+                                      : "Cannot write " + options.screenshot + ": the window cannot be captured";
+      if (!error.empty()) {
+        std::fprintf(stderr, "tornavel: %s\n", error.c_str());
         return 1;
       }
       std::printf("The main window is in %s\n", options.screenshot.c_str());

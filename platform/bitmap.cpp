@@ -1,6 +1,7 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -32,10 +33,18 @@ std::unique_ptr<Bitmap> Bitmap::Create(int width, int height, bool topDown) {
   return std::unique_ptr<Bitmap>(new Bitmap(width, height, topDown, std::move(pixels)));
 }
 
-Bitmap::Bitmap(int width, int height, bool topDown, std::unique_ptr<std::uint32_t[]> pixels)
-    : width_(width), height_(height), topDown_(topDown), pixels_(std::move(pixels)) {}
+namespace {
+std::atomic<std::int64_t> liveBitmaps{0};
+}  // namespace
 
-Bitmap::~Bitmap() = default;
+Bitmap::Bitmap(int width, int height, bool topDown, std::unique_ptr<std::uint32_t[]> pixels)
+    : width_(width), height_(height), topDown_(topDown), pixels_(std::move(pixels)) {
+  ++liveBitmaps;
+}
+
+Bitmap::~Bitmap() { --liveBitmaps; }
+
+std::int64_t Bitmap::LiveCount() { return liveBitmaps.load(); }
 
 std::unique_ptr<Bitmap> Bitmap::Clone() const {
   std::unique_ptr<Bitmap> copy = Create(width_, height_, topDown_);

@@ -61,6 +61,9 @@ class Bitmap {
   // Writes the whole dword; does nothing outside the bitmap.
   void SetPixel(int x, int y, std::uint32_t pixel);
 
+  // How many bitmaps exist now, for checks that nothing is left behind.
+  static std::int64_t LiveCount();
+
  private:
   Bitmap(int width, int height, bool topDown, std::unique_ptr<std::uint32_t[]> pixels);
 

@@ -1,11 +1,16 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cfenv>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -125,23 +130,115 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path) {
   return data;
 }
 
-bool WriteWholeFile(std::string_view path, const std::vector<std::uint8_t>& data) {
-  const std::string target = ResolvePath(path);
-  const std::string temporary = target + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!out.flush()) {
-      std::error_code ec;
-      fs::remove(temporary, ec);
-      return false;
-    }
-  }
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::int64_t maxBytes) {
   std::error_code ec;
-  fs::rename(temporary, target, ec);
-  if (ec) fs::remove(temporary, ec);
-  return !ec;
+  const auto size = fs::file_size(ResolvePath(path), ec);
+  if (ec || size > static_cast<std::uintmax_t>(std::max<std::int64_t>(maxBytes, 0))) return std::nullopt;
+  auto data = ReadWholeFile(path);
+  if (data && data->size() > static_cast<std::size_t>(maxBytes)) return std::nullopt;  // it grew meanwhile
+  return data;
+}
+
+namespace {
+
+std::string Failure(const std::string& path, const std::string& why) { return "Cannot write " + path + ": " + why; }
+
+std::string SystemError(const std::string& path, int error) { return Failure(path, std::strerror(error)); }
+
+// Writes all of data to fd, going on after short writes and interruptions; 0 or the error number.
+int WriteAll(int fd, const void* data, std::size_t size) {
+  const auto* at = static_cast<const std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, at, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    at += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// A device or a pipe is written as it is: opened without creating anything, without following a link and
+// without waiting for a reader that is not there.
+std::string WriteStraight(const std::string& path, const void* data, std::size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENXIO ? Failure(path, "nothing reads from the pipe") : SystemError(path, errno);
+  struct stat opened {};
+  int error = 0;
+  if (::fstat(fd, &opened) != 0) {
+    error = errno;
+  } else if (!S_ISCHR(opened.st_mode) && !S_ISBLK(opened.st_mode) && !S_ISFIFO(opened.st_mode)) {
+    ::close(fd);
+    return Failure(path, "it changed while it was being written");
+  } else {
+    // Back to ordinary blocking writes, so that a full pipe waits rather than losing bytes.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    error = WriteAll(fd, data, size);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error ? SystemError(path, error) : std::string();
+}
+
+// A new or replaced regular file: written to a fresh temporary file beside the target, then renamed over it.
+std::string WriteBeside(const std::string& path, const void* data, std::size_t size, const struct stat* replaced) {
+  const fs::path target(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  // mkstemp creates the file exclusively (O_EXCL): whatever is planted under a name like it is never opened.
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    return errno == ENOENT || errno == ENOTDIR ? Failure(path, "its folder does not exist") : SystemError(path, errno);
+  }
+  mode_t mode;
+  if (replaced) {
+    mode = replaced->st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  int error = ::fchmod(fd, mode) != 0 ? errno : 0;
+  if (!error) error = WriteAll(fd, data, size);
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  // rename replaces a regular file or a link in the folder itself, never what a link points to; it refuses to
+  // put a file over a folder.
+  if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error) {
+    ::unlink(temporary.c_str());
+    return error == EISDIR ? Failure(path, "it is a folder") : SystemError(path, error);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string WriteFileReplacing(std::string_view path, const void* data, std::size_t size) {
+  if (path.empty()) return "Cannot write a file without a name";
+  const std::string target = ResolvePath(path);
+  struct stat existing {};
+  if (::lstat(target.c_str(), &existing) != 0) {
+    if (errno != ENOENT) return SystemError(target, errno);
+    return WriteBeside(target, data, size, nullptr);
+  }
+  if (S_ISREG(existing.st_mode)) return WriteBeside(target, data, size, &existing);
+  if (S_ISCHR(existing.st_mode) || S_ISBLK(existing.st_mode) || S_ISFIFO(existing.st_mode)) {
+    return WriteStraight(target, data, size);
+  }
+  if (S_ISDIR(existing.st_mode)) return Failure(target, "it is a folder");
+  if (S_ISLNK(existing.st_mode)) return Failure(target, "it is a symbolic link, which is not followed");
+  return Failure(target, "it is neither a file nor a device");
+}
+
+std::string WriteFileReplacing(std::string_view path, const std::vector<std::uint8_t>& data) {
+  return WriteFileReplacing(path, data.data(), data.size());
+}
+
+bool WriteWholeFile(std::string_view path, const std::vector<std::uint8_t>& data) {
+  return WriteFileReplacing(path, data).empty();
 }
 
 std::string ExecutableFolder() {

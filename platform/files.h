@@ -5,6 +5,7 @@
 // ($XDG_DATA_HOME/tornavel, default ~/.local/share/tornavel): "c:\Skins" is ~/.local/share/tornavel/Skins.
 // "\" separates folders like "/"; a path that starts with "/" is absolute. A name not found as written is looked
 // up without regard to case, folder by folder.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,7 +29,20 @@ bool CreateDirectories(std::string_view path);
 // The names (not paths) of the entries of a folder, sorted; folders only or files only.
 std::vector<std::string> ListFolder(std::string_view path, bool folders);
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path);
-// Writes through a temporary file renamed into place, so a failed write leaves an existing file as it was.
+// The same, but nothing for a file larger than maxBytes (which is not read at all).
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::int64_t maxBytes);
+
+// The one way the program writes a file. Answers an empty text on success, else what went wrong, in words for
+// the user ("Cannot write /x/y.png: it is a folder").
+//  - A new file, or one that replaces a regular file, is written in full to a temporary file made in the target's
+//    folder (created exclusively under a name nobody can know beforehand, never through a link) and then renamed
+//    into place: a failed write leaves the old file as it was, and no link planted in the folder is followed. A
+//    file that is replaced keeps its permissions; a new one gets those any new file gets.
+//  - A device or a pipe (/dev/null, /dev/stdout, a FIFO) is opened and written directly, and stays what it is.
+//  - Anything else in the way (a folder, a symbolic link, a socket) is left alone and the write fails.
+std::string WriteFileReplacing(std::string_view path, const void* data, std::size_t size);
+std::string WriteFileReplacing(std::string_view path, const std::vector<std::uint8_t>& data);
+// WriteFileReplacing, answering only whether it succeeded.
 bool WriteWholeFile(std::string_view path, const std::vector<std::uint8_t>& data);
 // The folder the running executable lies in, ending in "/".
 std::string ExecutableFolder();

@@ -29,7 +29,15 @@
 #include "platform/geometry.h"
 #include "platform/system.h"
 
+// GCC and clang say in different ways that the address sanitizer is built in.
 #if defined(__SANITIZE_ADDRESS__)
+#define TORNAVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TORNAVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(TORNAVEL_ADDRESS_SANITIZER)
 // Fontconfig 2.14 loses a few bytes while it parses its configuration, once per process; the leak checker of
 // sanitizer builds is told to look past memory that fontconfig itself allocated.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -217,6 +217,8 @@ std::uintptr_t SetTimer(Hwnd hwnd, std::uintptr_t id, std::uint32_t intervalMs) 
   return id ? id : 1;
 }
 
+std::size_t GetTimerCount() { return S().timers.size(); }
+
 bool KillTimer(Hwnd hwnd, std::uintptr_t id) {
   auto& timers = S().timers;
   auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });

@@ -1,15 +1,13 @@
 #include "platform/png_file.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace pf {
 
@@ -49,50 +47,10 @@ std::unique_ptr<Bitmap> FinishRead(PngImage& image) {
   return bitmap;
 }
 
-// Closes the file if it is still open and removes it unless released, so a failed save leaves nothing behind.
-class TempFile {
- public:
-  explicit TempFile(std::string path) : path_(std::move(path)) {
-    const int fd = mkstemp(path_.data());
-    if (fd >= 0) {
-      // mkstemp makes the file private; a saved picture gets the permissions any new file would get.
-      const mode_t mask = umask(0);
-      umask(mask);
-      fchmod(fd, 0666 & ~mask);
-      file_ = fdopen(fd, "wb");
-      if (!file_) close(fd);
-    }
-    if (!file_) path_.clear();
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() {
-    if (file_) std::fclose(file_);
-    if (!path_.empty()) std::remove(path_.c_str());
-  }
-  FILE* File() { return file_; }
-  // Closes the file; true when everything written reached it.
-  bool Close() {
-    const bool ok = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return ok;
-  }
-  // Moves the finished file to `target`.
-  bool MoveTo(const std::string& target) {
-    if (std::rename(path_.c_str(), target.c_str()) != 0) return false;
-    path_.clear();
-    return true;
-  }
-
- private:
-  std::string path_;
-  FILE* file_ = nullptr;
-};
-
 }  // namespace
 
-bool SavePng(const Bitmap& bitmap, const std::string& path, bool keepAlpha) {
-  if (!bitmap.HasPixels() || path.empty()) return false;
+std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, bool keepAlpha) {
+  if (!bitmap.HasPixels()) return {};
   PngImage image;
   image->width = static_cast<png_uint_32>(bitmap.Width());
   image->height = static_cast<png_uint_32>(bitmap.Height());
@@ -117,10 +75,24 @@ bool SavePng(const Bitmap& bitmap, const std::string& path, bool keepAlpha) {
     pixels = opaque.data();
     stride = static_cast<png_int_32>(bitmap.Width() * 3);
   }
-  TempFile temp(path + ".XXXXXX");
-  if (!temp.File()) return false;
-  if (!png_image_write_to_stdio(image.Get(), temp.File(), 0, pixels, stride, nullptr)) return false;
-  return temp.Close() && temp.MoveTo(path);
+  // The first call measures, the second writes.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(image.Get(), nullptr, &size, 0, pixels, stride, nullptr) || size == 0) return {};
+  std::vector<std::uint8_t> bytes(size);
+  if (!png_image_write_to_memory(image.Get(), bytes.data(), &size, 0, pixels, stride, nullptr)) return {};
+  bytes.resize(size);
+  return bytes;
+}
+
+std::string SavePngFile(const Bitmap& bitmap, const std::string& path, bool keepAlpha) {
+  if (!bitmap.HasPixels()) return "Cannot write " + path + ": the picture is empty";
+  const std::vector<std::uint8_t> bytes = EncodePng(bitmap, keepAlpha);
+  if (bytes.empty()) return "Cannot write " + path + ": the picture cannot be encoded as PNG";
+  return WriteFileReplacing(path, bytes);
+}
+
+bool SavePng(const Bitmap& bitmap, const std::string& path, bool keepAlpha) {
+  return !path.empty() && SavePngFile(bitmap, path, keepAlpha).empty();
 }
 
 std::unique_ptr<Bitmap> LoadPng(const std::string& path) {

@@ -282,6 +282,8 @@ bool DestroyWindow(Hwnd hwnd) {
 
 bool IsWindow(Hwnd hwnd) { return Find(hwnd) != nullptr; }
 
+std::size_t GetWindowCount() { return S().windows.size(); }
+
 std::string GetClassName(Hwnd hwnd) {
   const WindowData* w = Find(hwnd);
   return w ? w->className : std::string();

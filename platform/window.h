@@ -76,6 +76,11 @@ bool IsDialogMessage(const Msg& msg);
 std::uintptr_t SetTimer(Hwnd hwnd, std::uintptr_t id, std::uint32_t intervalMs);
 bool KillTimer(Hwnd hwnd, std::uintptr_t id);
 
+// How many windows and timers exist now (all windows, hidden ones and children included), for checks that
+// nothing is left behind.
+std::size_t GetWindowCount();
+std::size_t GetTimerCount();
+
 // The window-creation and activation hook of the user-interface thread. code is HCBT_CREATEWND (wParam the new
 // window, lParam its CreateStruct*), HCBT_ACTIVATE (wParam the window about to be activated) or HCBT_DESTROYWND.
 // A non-zero answer to HCBT_ACTIVATE prevents the activation.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/files.h"
 #include "widget/sysutils.h"
@@ -259,17 +260,24 @@ TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) {
 
 void TMemIniFile::SetText(std::string_view text) {
   sections_.clear();
+  // The sections read so far by name (folded to lower case when names ignore case), so that a text of many
+  // sections is read in time that grows with its length.
+  std::unordered_map<std::string, std::size_t> byName;
+  auto key = [this](std::string name) {
+    if (!caseSensitive_) {
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return name;
+  };
   Section* current = nullptr;
   for (std::string_view raw : SplitLines(text)) {
     std::string_view line = Trimmed(raw);
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
       std::string name(Trimmed(line.substr(1, line.size() - 2)));
-      current = FindSection(name);
-      if (!current) {
-        sections_.push_back(Section{name, {}});
-        current = &sections_.back();
-      }
+      const auto [at, added] = byName.emplace(key(name), sections_.size());
+      if (added) sections_.push_back(Section{std::move(name), {}});
+      current = &sections_[at->second];
       continue;
     }
     if (!current) continue;

@@ -1,5 +1,6 @@
 #include "skin/data/mask_grammar.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/utf8.h"
@@ -168,6 +169,22 @@ void FinishWholeFileTexture(MaskSpec& parsed, int imageWidth, int imageHeight) {
   m.ImgType = TacImgType::itisaTexture;
   m.WL = m.WR = Slice(imageWidth, 3);
   m.WT = m.WB = Slice(imageHeight, 3);
+}
+
+void BoundMask(TsMaskData& m, int imageWidth, int imageHeight) {
+  const int w = std::max(imageWidth, 0), h = std::max(imageHeight, 0);
+  m.R.left = std::clamp(m.R.left, 0, w);
+  m.R.top = std::clamp(m.R.top, 0, h);
+  m.R.right = std::clamp(m.R.right, m.R.left, w);
+  m.R.bottom = std::clamp(m.R.bottom, m.R.top, h);
+  auto within = [](std::int16_t value, int low, int high) {
+    return static_cast<std::int16_t>(std::clamp<int>(value, low, high));
+  };
+  m.ImageCount = within(m.ImageCount, 0, 255);
+  m.MaskType = within(m.MaskType, -1, 255);
+  m.BorderWidth = within(m.BorderWidth, 0, 255);
+  m.DrawMode = within(m.DrawMode, 0, 255);
+  for (std::int16_t* width : {&m.WL, &m.WT, &m.WR, &m.WB}) *width = std::max<std::int16_t>(*width, 0);
 }
 
 }  // namespace skin

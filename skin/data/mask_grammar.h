@@ -38,4 +38,10 @@ MaskSpec ParseExternalMask(std::string_view upperValue);  // "!"
 void FinishExternalMask(MaskSpec& parsed, int imageWidth, int imageHeight);
 void FinishWholeFileTexture(MaskSpec& parsed, int imageWidth, int imageHeight);
 
+// Holds a mask's numbers within what drawing can use, for the image it is cut from (its own, or the master
+// bitmap) of the given size: R within the image and never turned inside out, ImageCount, BorderWidth and DrawMode
+// within 0..255, MaskType within -1..255 and the slice widths at 0 or more. A mask written partly or wholly
+// outside its image draws less, or nothing; it never makes drawing read outside the image.
+void BoundMask(TsMaskData& mask, int imageWidth, int imageHeight);
+
 }  // namespace skin

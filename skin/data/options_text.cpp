@@ -1,6 +1,7 @@
 #include "skin/data/options_text.h"
 
 #include "platform/utf8.h"
+#include "skin/data/skin_limits.h"
 
 namespace skin {
 namespace {
@@ -61,7 +62,25 @@ std::string DecodeSkinText(const std::uint8_t* data, std::size_t size) {
 }
 
 void LoadOptionsText(wg::TMemIniFile& store, const std::uint8_t* data, std::size_t size) {
-  store.SetText(DecodeSkinText(data, size));
+  if (static_cast<std::int64_t>(size) > kMaxOptionsTextBytes) {
+    throw ESkinLimitError("The skin's options text is too large: " + std::to_string(size) + " bytes, of at most " +
+                          std::to_string(kMaxOptionsTextBytes));
+  }
+  const std::string text = DecodeSkinText(data, size);
+  // Sections are counted before the store is made, so that a text of a great many takes no memory for them.
+  int sections = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + at, end - at);
+    at = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']' && ++sections > kMaxSkinSections) {
+      throw ESkinLimitError("The skin's options have more than " + std::to_string(kMaxSkinSections) + " sections");
+    }
+  }
+  store.SetText(text);
 }
 
 }  // namespace skin

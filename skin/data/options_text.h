@@ -17,7 +17,8 @@ std::string AnsiToUtf8(std::string_view bytes);
 // Broken sequences become U+FFFD; the mark itself is dropped.
 std::string DecodeSkinText(const std::uint8_t* data, std::size_t size);
 
-// Fills a case-sensitive options store from the stored text.
+// Fills a case-sensitive options store from the stored text. Raises ESkinLimitError for a text larger than an
+// options text may be, or with more sections than a skin may have (skin_limits.h).
 void LoadOptionsText(wg::TMemIniFile& store, const std::uint8_t* data, std::size_t size);
 
 }  // namespace skin

@@ -1,5 +1,7 @@
 #include "skin/data/options_view.h"
 
+#include <algorithm>
+
 namespace skin {
 
 TsOptionsView::TsOptionsView(const wg::TMemIniFile& store) {
@@ -27,23 +29,21 @@ TsOptionsView::TsOptionsView(const wg::TMemIniFile& store) {
   }
   byName_.reserve(sections_.size());
   keyIds_.reserve(valueCount / 4 + 16);
-  values_.reserve(valueCount);
-  std::vector<std::pair<int, int>> cells;  // section * key count is known only at the end
-  cells.reserve(valueCount);
+  byKey_.resize(sections_.size());
   for (std::size_t i = 0; i < sections_.size(); ++i) {
     byName_.emplace(sections_[i].name, static_cast<int>(i));
+    auto& sorted = byKey_[i];
+    sorted.reserve(sections_[i].values.size());
     for (const auto& [key, value] : sections_[i].values) {
       const auto [it, added] = keyIds_.emplace(key, static_cast<int>(keys_.size()));
       if (added) keys_.push_back(key);
-      cells.emplace_back(static_cast<int>(i), it->second);
-      values_.push_back(value);
+      sorted.emplace_back(it->second, value);
     }
-  }
-  table_.assign(sections_.size() * keys_.size(), -1);
-  for (std::size_t v = 0; v < cells.size(); ++v) {
-    int& cell =
-        table_[static_cast<std::size_t>(cells[v].first) * keys_.size() + static_cast<std::size_t>(cells[v].second)];
-    if (cell < 0) cell = static_cast<int>(v);  // the first of two equal keys counts
+    // A stable sort keeps equal keys in file order: the first of them counts.
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    sorted.erase(
+        std::unique(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        sorted.end());
   }
 }
 
@@ -59,9 +59,11 @@ int TsOptionsView::KeyId(std::string_view key) const {
 
 std::optional<std::string_view> TsOptionsView::Find(int section, int keyId) const {
   if (section < 0 || keyId < 0 || static_cast<std::size_t>(section) >= sections_.size()) return std::nullopt;
-  const int v = table_[static_cast<std::size_t>(section) * keys_.size() + static_cast<std::size_t>(keyId)];
-  if (v < 0) return std::nullopt;
-  return values_[static_cast<std::size_t>(v)];
+  const auto& sorted = byKey_[static_cast<std::size_t>(section)];
+  const auto it = std::lower_bound(sorted.begin(), sorted.end(), keyId,
+                                   [](const auto& entry, int id) { return entry.first < id; });
+  if (it == sorted.end() || it->first != keyId) return std::nullopt;
+  return it->second;
 }
 
 std::optional<std::string_view> TsOptionsView::Find(std::string_view section, std::string_view key) const {

@@ -1,7 +1,9 @@
 #pragma once
 // A read-only snapshot of a skin's options store with direct lookups. A load asks for several thousand values,
 // most of them through PARENTCLASS chains; the store itself finds each one by walking its sections and keys.
-// Here every distinct key name gets a number once, and a table of sections by key numbers answers each read.
+// Here every distinct key name gets a number once, and each section keeps its values sorted by key number, so a
+// read is a short search and the snapshot takes memory in proportion to the text, however many sections and
+// distinct keys it has.
 // The snapshot answers exactly as the store does: names compare with their case, the first of two equal keys
 // counts, and integers are read by the store's own grammar.
 #include <optional>
@@ -44,9 +46,9 @@ class TsOptionsView {
   std::vector<Section> sections_;
   std::unordered_map<std::string_view, int> byName_;
   std::unordered_map<std::string_view, int> keyIds_;
-  std::vector<std::string_view> keys_;    // by key number
-  std::vector<int> table_;                // [section * keys_.size() + key number] -> value number, -1 none
-  std::vector<std::string_view> values_;  // by value number
+  std::vector<std::string_view> keys_;  // by key number
+  // Per section, (key number, value) sorted by key number, the first of two equal keys only.
+  std::vector<std::vector<std::pair<int, std::string_view>>> byKey_;
 };
 
 }  // namespace skin

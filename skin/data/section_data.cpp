@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "platform/color.h"
-#include "platform/utf8.h"
 #include "skin/render/blend.h"
 #include "widget/sysutils.h"
 
@@ -15,6 +14,9 @@ namespace {
 constexpr std::string_view kParentKey = "PARENTCLASS";
 constexpr std::string_view kAbsentText = "?";
 constexpr int kAbsent = -1;
+
+int Metric(int value) { return std::clamp(value, 0, kMaxSkinMetric); }
+int Offset(int value) { return std::clamp(value, -kMaxSkinMetric, kMaxSkinMetric); }
 
 // The keys of one state's values: [0] the normal state, [1] the hot state.
 struct StateKeys {
@@ -55,9 +57,18 @@ wg::TColor ToRgb(wg::TColor value) {
 
 wg::TColor SysRgb(int index) { return ToRgb(static_cast<wg::TColor>(pf::SysColorValue(index))); }
 
+// At least three characters (code points), counted no further than that.
+bool AtLeastThreeCharacters(std::string_view text) {
+  int count = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++count == 3) return true;
+  }
+  return false;
+}
+
 // Fewer than three characters is no gradient; anything longer goes to the gradient parser.
-void SetGradient(TsGenState& state, const std::string& text) {
-  if (pf::CharCount(text) < 3) {
+void SetGradient(TsGenState& state, std::string_view text) {
+  if (!AtLeastThreeCharacters(text)) {
     state.GradientPercent = 0;
     state.GradientArray.clear();
   } else {
@@ -98,7 +109,7 @@ TsGenState ReadState(const TsInheritedReader& read, int section, const StateKeyI
   s.FontColor.Top = read.IntegerById(section, keys.top, d.FontColor.Top);
   s.FontColor.Right = read.IntegerById(section, keys.right, d.FontColor.Right);
   s.FontColor.Bottom = read.IntegerById(section, keys.bottom, d.FontColor.Bottom);
-  SetGradient(s, read.TextById(section, keys.gradient, " "));
+  SetGradient(s, read.TextViewById(section, keys.gradient, " "));
   return s;
 }
 
@@ -169,29 +180,63 @@ void OverrideState(const CommonSection& cs, TsGenState& s, const StateKeys& keys
 
 }  // namespace
 
+void BoundSectionRecord(TsGeneralData& r) {
+  r.States = std::clamp(r.States, 1, kMaxSkinMetric);
+  r.GlowCount = Metric(r.GlowCount);
+  r.GlowMargin = Metric(r.GlowMargin);
+  r.GlowSize = Metric(r.GlowSize);
+  r.HotGlowSize = Metric(r.HotGlowSize);
+  r.OuterOffset = {Metric(r.OuterOffset.left), Metric(r.OuterOffset.top), Metric(r.OuterOffset.right),
+                   Metric(r.OuterOffset.bottom)};
+  r.OuterOpacity = Metric(r.OuterOpacity);
+  for (TsGenState& state : r.Props) {
+    state.GlowSize = Metric(state.GlowSize);
+    state.ImagePercent = std::clamp(state.ImagePercent, 0, 100);
+    state.Transparency = std::clamp(state.Transparency, 0, 100);
+    state.GradientPercent = std::clamp(state.GradientPercent, 0, 100);
+  }
+}
+
 const TsGenState& DefaultGenState() {
   static const TsGenState kDefault;
   return kDefault;
 }
 
-TsInheritedReader::TsInheritedReader(const TsOptionsView& options) : options_(options) {
+namespace {
+
+std::vector<int> ParentsOf(const TsOptionsView& options) {
   const auto& sections = options.Sections();
-  chains_.resize(sections.size());
+  const int parentKey = options.KeyId(kParentKey);
+  std::vector<int> parents(sections.size(), -1);
   for (std::size_t i = 0; i < sections.size(); ++i) {
-    std::vector<int>& chain = chains_[i];
-    int current = static_cast<int>(i);
-    const int parentKey = options.KeyId(kParentKey);
-    while (true) {
-      const auto parent = options.Find(current, parentKey);
-      if (!parent || parent->empty() || *parent == kAbsentText) break;
-      const int next = options.SectionIndex(*parent);
-      if (next < 0 || next == static_cast<int>(i) || std::find(chain.begin(), chain.end(), next) != chain.end()) {
-        break;
-      }
-      chain.push_back(next);
-      current = next;
-    }
+    const auto parent = options.Find(static_cast<int>(i), parentKey);
+    if (!parent || parent->empty() || *parent == kAbsentText) continue;
+    const int p = options.SectionIndex(*parent);
+    if (p != static_cast<int>(i)) parents[i] = p;
   }
+  return parents;
+}
+
+}  // namespace
+
+TsInheritedReader::TsInheritedReader(const TsOptionsView& options) : options_(options), links_(ParentsOf(options)) {}
+
+bool TsInheritedReader::HoldsInteger(int section, int keyId) const {
+  const auto text = options_.Find(section, keyId);
+  return text && wg::ParseIniInteger(*text).value_or(kAbsent) != kAbsent;
+}
+
+bool TsInheritedReader::HoldsText(int section, int keyId) const {
+  const auto text = options_.Find(section, keyId);
+  return text && *text != kAbsentText;
+}
+
+const std::vector<int>& TsInheritedReader::HoldersAbove(std::unordered_map<int, std::vector<int>>& cache, int keyId,
+                                                        bool (TsInheritedReader::*holds)(int, int) const) const {
+  const auto found = cache.find(keyId);
+  if (found != cache.end()) return found->second;
+  const std::vector<int> nearest = links_.NearestHolder([&](int s) { return (this->*holds)(s, keyId); });
+  return cache.emplace(keyId, links_.NearestHolderAbove(nearest)).first->second;
 }
 
 int TsInheritedReader::Integer(int section, std::string_view key, int fallback, int limit) const {
@@ -203,33 +248,24 @@ int TsInheritedReader::IntegerById(int section, int keyId, int fallback, int lim
     const auto text = options_.Find(s, keyId);
     return text ? wg::ParseIniInteger(*text).value_or(kAbsent) : kAbsent;
   };
-  int v = section < 0 || keyId < 0 ? kAbsent : valueIn(section);
+  const bool known = section >= 0 && section < links_.Count() && keyId >= 0;
+  int v = known ? valueIn(section) : kAbsent;
   if (v == kAbsent) {
     v = fallback;
-    if (section >= 0 && keyId >= 0) {
-      for (int parent : chains_[static_cast<std::size_t>(section)]) {
-        const int inherited = valueIn(parent);
-        if (inherited != kAbsent) {
-          v = ToRgb(inherited);
-          break;
-        }
-      }
+    if (known) {
+      const int holder = HoldersAbove(integerHolders_, keyId, &TsInheritedReader::HoldsInteger)[section];
+      if (holder >= 0) v = ToRgb(valueIn(holder));
     }
   }
   return std::min(v, limit);
 }
 
 std::optional<std::string_view> TsInheritedReader::InheritedText(int section, int keyId) const {
-  if (section < 0 || keyId < 0) return std::nullopt;
-  auto present = [&](int s) {
-    const auto text = options_.Find(s, keyId);
-    return text && *text != kAbsentText ? text : std::nullopt;
-  };
-  if (const auto own = present(section)) return own;
-  for (int parent : chains_[static_cast<std::size_t>(section)]) {
-    if (const auto text = present(parent)) return text;
-  }
-  return std::nullopt;
+  if (section < 0 || section >= links_.Count() || keyId < 0) return std::nullopt;
+  if (HoldsText(section, keyId)) return options_.Find(section, keyId);
+  const int holder = HoldersAbove(textHolders_, keyId, &TsInheritedReader::HoldsText)[section];
+  if (holder < 0) return std::nullopt;
+  return options_.Find(holder, keyId);
 }
 
 std::string TsInheritedReader::Text(int section, std::string_view key, const std::string& fallback) const {
@@ -239,6 +275,10 @@ std::string TsInheritedReader::Text(int section, std::string_view key, const std
 std::string TsInheritedReader::TextById(int section, int keyId, const std::string& fallback) const {
   const auto text = InheritedText(section, keyId);
   return text ? std::string(*text) : fallback;
+}
+
+std::string_view TsInheritedReader::TextViewById(int section, int keyId, std::string_view fallback) const {
+  return InheritedText(section, keyId).value_or(fallback);
 }
 
 bool TsInheritedReader::Boolean(int section, std::string_view key, bool fallback) const {
@@ -309,6 +349,22 @@ TsSkinData ReadSkinData(const TsOptionsView& options, int frameWidth) {
   d.Shadow1Color = read("SHADOW1COLOR", 0);
   d.TabsCovering = options.ReadInteger("TABTOP", "TABSCOVERING", 0);
   d.RibbonCovering = options.ReadInteger("RIBBONTAB", "TABSCOVERING", 0);
+
+  // Sizes of the frame are 0..255, offsets -255..255; a title of no height has the default one.
+  if (d.ExTitleHeight <= 0) d.ExTitleHeight = 30;
+  if (d.ExMaxHeight <= 0) d.ExMaxHeight = d.ExTitleHeight;
+  for (int* size :
+       {&d.ExBorderWidth, &d.ExTitleHeight, &d.ExMaxHeight, &d.ExContentOffs, &d.BISpacing, &d.BICloseGlow,
+        &d.BICloseGlowMargin, &d.BIMaxGlow, &d.BIMaxGlowMargin, &d.BIMinGlow, &d.BIMinGlowMargin, &d.ComboBoxMargin}) {
+    *size = Metric(*size);
+  }
+  for (int* offset : {&d.ExCenterOffs, &d.ExShadowOffs, &d.ExShadowOffsR, &d.ExShadowOffsT, &d.ExShadowOffsB,
+                      &d.BIRightMargin, &d.BILeftMargin, &d.BITopMargin, &d.Shadow1Offset, &d.TabsCovering,
+                      &d.RibbonCovering, &d.BrightMin, &d.BrightMax}) {
+    *offset = Offset(*offset);
+  }
+  d.Shadow1Blur = std::clamp(d.Shadow1Blur, -1, kMaxSkinMetric);
+  d.Shadow1Transparency = std::clamp(d.Shadow1Transparency, 0, 100);
   return d;
 }
 
@@ -342,6 +398,8 @@ TacOuterEffects ReadOuterEffects(const TsOptionsView& options) {
     e.Opacity = read("OPACITY", d.opacity);
     e.Source = read("SOURCE", 2);
     e.Mask = -1;
+    for (int* offset : {&e.OffsetL, &e.OffsetT, &e.OffsetR, &e.OffsetB, &e.Opacity}) *offset = Metric(*offset);
+    for (int* width : {&e.WidthL, &e.WidthT, &e.WidthR, &e.WidthB}) *width = std::clamp(*width, -1, kMaxSkinMetric);
   }
   return oe;
 }
@@ -374,6 +432,7 @@ std::vector<TsGeneralData> ReadSectionRecords(const TsOptionsView& options) {
     r.Props[0] = ReadState(read, s, normal);
     // The hot look starts from the defaults too, not from the normal look.
     r.Props[1] = r.States > 1 ? ReadState(read, s, hot) : r.Props[0];
+    BoundSectionRecord(r);
     gd.push_back(std::move(r));
   }
   return gd;
@@ -429,6 +488,7 @@ void AddCommonSections(std::vector<TsGeneralData>& gd, const std::vector<std::st
     cs.OverrideBool(r.GiveOwnFont, "GIVEOWNFONT");
     cs.Override(r.GlowCount, "GLOW");
     cs.Override(r.GlowMargin, "GLOWMARGIN");
+    BoundSectionRecord(r);
     gd.push_back(std::move(r));
   }
 }

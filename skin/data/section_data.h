@@ -6,10 +6,12 @@
 #include <climits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/geometry.h"
 #include "skin/data/options_view.h"
+#include "skin/data/parent_chains.h"
 #include "skin/render/gradient.h"
 #include "widget/graphics.h"
 #include "widget/strings.h"
@@ -138,7 +140,8 @@ const TsGenState& DefaultGenState();
 // Reads of a section's keys that fall back along its "PARENTCLASS" chain. A value that is absent, not an
 // integer or written as -1 is looked up in the parent; an inherited value arrives as RGB (a system colour is
 // resolved), a value of the section itself as written. A chain that comes back to a section already visited
-// ends there.
+// ends there. Where each key's values come from is worked out once for all sections, on the first read of that
+// key, so a load costs the same per section however long the chains are.
 class TsInheritedReader {
  public:
   explicit TsInheritedReader(const TsOptionsView& options);
@@ -153,17 +156,35 @@ class TsInheritedReader {
   int IntegerById(int section, int keyId, int fallback, int limit = INT_MAX) const;
   bool BooleanById(int section, int keyId, bool fallback) const;
   std::string TextById(int section, int keyId, const std::string& fallback) const;
+  // The text without a copy: a view into the options, or the fallback.
+  std::string_view TextViewById(int section, int keyId, std::string_view fallback) const;
 
  private:
   // The text along the chain; nothing while it is still absent ("?").
   std::optional<std::string_view> InheritedText(int section, int keyId) const;
+  // The value of the key in the section itself: an integer other than -1, or a text other than "?".
+  bool HoldsInteger(int section, int keyId) const;
+  bool HoldsText(int section, int keyId) const;
+  // For every section, the nearest section above it that holds the key; -1 for none. Made on first use.
+  const std::vector<int>& HoldersAbove(std::unordered_map<int, std::vector<int>>& cache, int keyId,
+                                       bool (TsInheritedReader::*holds)(int, int) const) const;
+
   const TsOptionsView& options_;
-  // For each section the sections its values come from, nearest first: each parent once, the chain ending at a
-  // parent that is missing, empty, the section itself or one already on the chain.
-  std::vector<std::vector<int>> chains_;
+  // Each section's parent: a missing, empty or unknown parent, or the section itself, is none.
+  TacParentLinks links_;
+  mutable std::unordered_map<int, std::vector<int>> integerHolders_, textHolders_;  // by key number
 };
 
-// The skin-wide values of "GLOBALINFO" (read plainly), with `frameWidth` as the default content offset.
+// Every number a skin gives is held within what drawing can use, here where the records are read: a section's
+// state count within 1..255, its percents within 0..100, its glow and outer-effect sizes, offsets and opacity
+// within 0..255; the frame's sizes and offsets within 0..255 (offsets -255..255); the outer effects' offsets and
+// opacity within 0..255 and their widths within -1 (none)..255. A value outside is taken as the nearest end, so
+// a skin never makes painting loop, overflow or reach outside a bitmap, however it is written.
+inline constexpr int kMaxSkinMetric = 255;
+void BoundSectionRecord(TsGeneralData& record);
+
+// The skin-wide values of "GLOBALINFO" (read plainly, then bounded), with `frameWidth` as the default content
+// offset. A title height of 0 or less is the default 30, a maximized title height of 0 or less the title height.
 TsSkinData ReadSkinData(const TsOptionsView& options, int frameWidth);
 // The "VERSION" number, read with "." as its decimal separator whatever the user's settings; 0 when unreadable.
 double ReadSkinVersion(const TsOptionsView& options);

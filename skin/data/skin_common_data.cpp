@@ -5,6 +5,8 @@
 #include "platform/system.h"
 #include "skin/data/blur_image.h"
 #include "skin/data/mask_grammar.h"
+#include "skin/data/parent_chains.h"
+#include "skin/data/skin_limits.h"
 #include "skin/data/skin_version.h"
 #include "skin/render/blend.h"
 
@@ -51,12 +53,20 @@ void TacSkinCommonData::Clear() {
   lookup_ = {};
   MaskCounts = {};
   ExtArray.clear();
+  extByName_.clear();
+  missingImages_.clear();
+  pixelsLoaded_ = 0;
   MasterBitmap = pf::Bitmap::Create(0, 0, false);
   gd.clear();
+  sectionByName_.clear();
+  sectionsIndexed_ = 0;
 }
 
 void TacSkinCommonData::LoadSkin(const wg::TMemIniFile& store, const TacSkinImageSource& images) {
   const TsOptionsView options(store);
+  if (options.Sections().size() > static_cast<std::size_t>(kMaxSkinSections)) {
+    throw ESkinLimitError("The skin's options have more than " + std::to_string(kMaxSkinSections) + " sections");
+  }
   LoadAllMasks(options, images);
   LoadAllGeneralData(options);
   InitConstantIndexes();
@@ -80,7 +90,10 @@ void TacSkinCommonData::LoadAllMasks(const TsOptionsView& options, const TacSkin
     const ImageKind kind = ImageKindOf(Upper(masterName));
     auto master = ToWorkingBitmap(
         DecodeImage(kind == ImageKind::Unknown ? ImageKind::Bmp : kind, bytes.data, bytes.size));
-    if (master) MasterBitmap = std::move(master);
+    if (master) {
+      CountPixels(*master);
+      MasterBitmap = std::move(master);
+    }
   }
 
   const auto& sections = options.Sections();
@@ -132,32 +145,50 @@ void TacSkinCommonData::AddOptionMask(std::string_view section, int sectionIndex
   m.ClassName = std::string(section);
   m.PropertyName = std::string(key);
   m.Manager = Manager;
-  if (grammar == MaskGrammar::Borders ||
-      (grammar == MaskGrammar::ExternalImage && m.ImgType == TacImgType::itisaBorder)) {
-    m.CornerType = ComputeCornerType(m);
-  }
+  const bool border = grammar == MaskGrammar::Borders ||
+                      (grammar == MaskGrammar::ExternalImage && m.ImgType == TacImgType::itisaBorder);
   switch (grammar) {
     case MaskGrammar::Borders: ++MaskCounts.Borders; break;
     case MaskGrammar::Image: ++MaskCounts.Images; break;
     case MaskGrammar::ExternalImage: ++MaskCounts.ExternalImages; break;
     default: ++MaskCounts.Textures;
   }
-  ma.push_back(std::move(m));
+  AddMask(std::move(m));
+  if (border) ma.back().CornerType = ComputeCornerType(ma.back());
+}
+
+void TacSkinCommonData::AddMask(TsMaskData mask) {
+  const pf::Bitmap& image = MaskSource(mask);
+  BoundMask(mask, image.Width(), image.Height());
+  ma.push_back(std::move(mask));
+}
+
+void TacSkinCommonData::CountPixels(const pf::Bitmap& image) {
+  pixelsLoaded_ += static_cast<std::int64_t>(image.Width()) * image.Height();
+  if (pixelsLoaded_ > kMaxSkinPixels) {
+    throw ESkinLimitError("The skin's images are too large: together they hold more than " +
+                          std::to_string(kMaxSkinPixels >> 20) + " million pixels");
+  }
 }
 
 std::shared_ptr<pf::Bitmap> TacSkinCommonData::ExternalImage(const std::string& fileName) {
-  for (const TacExtFileData& e : ExtArray) {
-    if (e.FileName == fileName) return e.Bmp;
-  }
+  if (const auto found = extByName_.find(fileName); found != extByName_.end()) return ExtArray[found->second].Bmp;
+  // A name that gave nothing is not looked for again in this load.
+  if (missingImages_.count(fileName)) return nullptr;
   ImageBytes bytes;
-  if (!images_ || !images_->Fetch(fileName, bytes)) return nullptr;
+  if (!images_ || !images_->Fetch(fileName, bytes)) {
+    missingImages_.insert(fileName);
+    return nullptr;
+  }
   const ImageKind kind = ImageKindOf(fileName);
   std::shared_ptr<pf::Bitmap> bmp = ToWorkingBitmap(DecodeImage(kind, bytes.data, bytes.size));
+  if (bmp) CountPixels(*bmp);
   // PNG colours are kept premultiplied by their alpha for the newer skins; with a brighter skin that waits
   // until the brightness has changed.
   if (bmp && kind == ImageKind::Png && Brightness <= 0 && CommonSkinData.Version > 7.45) {
     Premultiply(*bmp, bmp->Bounds());
   }
+  extByName_.emplace(fileName, ExtArray.size());
   ExtArray.push_back({bmp, fileName, 0});
   return bmp;
 }
@@ -178,6 +209,7 @@ void TacSkinCommonData::AddCommonSectionMasks() {
       if (!images_->FetchFile(value, bytes)) continue;
       std::shared_ptr<pf::Bitmap> bmp = ToWorkingBitmap(DecodeBmp(bytes.data, bytes.size));
       if (!bmp || bmp->Width() == 0) continue;
+      CountPixels(*bmp);
       TsMaskData m;
       m.Bmp = std::move(bmp);
       m.ClassName = Upper(section);
@@ -186,7 +218,7 @@ void TacSkinCommonData::AddCommonSectionMasks() {
       // first when its own mask of that name is missing.
       m.SkinIndex = -1;
       ++MaskCounts.CommonSections;
-      ma.push_back(std::move(m));
+      AddMask(std::move(m));
     }
   }
 }
@@ -299,7 +331,57 @@ void TacSkinCommonData::GetSkinSections(wg::TStringList& sl) const {
   for (const TsGeneralData& g : gd) sl.Add(g.ClassName);
 }
 
+void TacSkinCommonData::IndexSections() {
+  sectionByName_.clear();
+  sectionByName_.reserve(gd.size());
+  for (std::size_t i = 0; i < gd.size(); ++i) sectionByName_.emplace(gd[i].ClassName, static_cast<int>(i));
+  sectionsIndexed_ = gd.size();
+}
+
+int TacSkinCommonData::GetSkinIndex(std::string_view skinSection) const {
+  if (sectionsIndexed_ != gd.size() || gd.empty()) return FindSection(gd, skinSection);
+  if (skinSection.empty()) return -1;
+  const auto found = sectionByName_.find(std::string(skinSection));
+  return found == sectionByName_.end() ? -1 : found->second;
+}
+
+std::vector<int> TacSkinCommonData::InheritedMasks(std::string_view name, bool textureByClass) const {
+  const int n = static_cast<int>(gd.size());
+  std::vector<int> masks(gd.size(), -1);
+  if (ma.empty()) return masks;
+  // A section's parent is the first section of the name it gives, unless that is its own name.
+  std::vector<int> parents(gd.size(), -1);
+  for (int s = 0; s < n; ++s) {
+    const TsGeneralData& g = gd[static_cast<std::size_t>(s)];
+    if (!g.ParentClass.empty() && g.ParentClass != g.ClassName)
+      parents[static_cast<std::size_t>(s)] = GetSkinIndex(g.ParentClass);
+  }
+  auto own = [&](int s) {
+    const std::string& className = gd[static_cast<std::size_t>(s)].ClassName;
+    if (Indexed()) {
+      return textureByClass ? Lookup(ByClass(lookup_.texturesByClass, className), name)
+                            : Lookup(BySkinIndex(lookup_.bySkinIndex, s), name);
+    }
+    // Masks added since the last indexing (made by hand) are walked in order.
+    for (std::size_t i = 0; i < ma.size(); ++i) {
+      const TsMaskData& m = ma[i];
+      const bool match = textureByClass ? m.ImgType == TacImgType::itisaTexture && m.ClassName == className
+                                        : m.SkinIndex == s;
+      if (match && m.PropertyName == name) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  const TacParentLinks links(std::move(parents));
+  const std::vector<int> holders = links.NearestHolder([&](int s) { return own(s) >= 0; });
+  for (int s = 0; s < n; ++s) {
+    const int holder = holders[static_cast<std::size_t>(s)];
+    if (holder >= 0) masks[static_cast<std::size_t>(s)] = own(holder);
+  }
+  return masks;
+}
+
 int TacSkinCommonData::GetMaskIndex(int skinIndex, std::string_view skinSection, std::string_view mask) const {
+  if (ma.empty()) return -1;
   std::string section(skinSection);
   // A chain of parents visits each section at most once, so a loop among them ends.
   for (std::size_t step = 0; step <= gd.size() && skinIndex >= 0; ++step) {
@@ -335,6 +417,7 @@ int TacSkinCommonData::GetMaskIndex(int skinIndex, std::string_view mask) const 
 }
 
 int TacSkinCommonData::GetTextureIndex(int skinIndex, std::string_view skinSection, std::string_view propName) const {
+  if (ma.empty()) return -1;
   std::string section(skinSection);
   for (std::size_t step = 0; step <= gd.size(); ++step) {
     if (Indexed()) {
@@ -358,6 +441,7 @@ int TacSkinCommonData::GetTextureIndex(int skinIndex, std::string_view skinSecti
 }
 
 int TacSkinCommonData::GetTextureIndex(int skinIndex, std::string_view propName) const {
+  if (ma.empty()) return -1;
   for (std::size_t step = 0; step <= gd.size() && skinIndex >= 0; ++step) {
     if (Indexed()) {
       const int found = Lookup(BySkinIndex(lookup_.texturesBySkinIndex, skinIndex), propName);
@@ -392,9 +476,11 @@ void TacSkinCommonData::LoadAllGeneralData(const TsOptionsView& options) {
 
   gd = ReadSectionRecords(options);
   if (!CommonSections.empty()) AddCommonSections(gd, CommonSections);
+  IndexSections();
   InitMaskIndexes();
   Palette = ReadPalette(options, gd);
   AddTransparentSection(gd, Palette);
+  IndexSections();
   ApplyTint();
 }
 
@@ -431,7 +517,7 @@ void TacSkinCommonData::AddOuterEffectMasks(const TsOptionsView& options) {
     m.Manager = Manager;
     e.Mask = static_cast<int>(ma.size());
     ++MaskCounts.OuterEffects;
-    ma.push_back(std::move(m));
+    AddMask(std::move(m));
   }
   IndexMasks();
 }
@@ -440,19 +526,25 @@ void TacSkinCommonData::InitMaskIndexes() {
   // "GLOBALINFO" is never painted; its index is taken afresh, as the fixed indexes of the previous skin may
   // still be in place while a new one loads.
   const int global = GetSkinIndex(kGlobalInfo);
+  // Each mask name resolved for all sections at once, along their parents.
+  const std::vector<int> borders = InheritedMasks("BORDERSMASK", false), outer = InheritedMasks("OUTERMASK", false),
+                         topLeft = InheritedMasks("IMGTOPLEFT", false), topRight = InheritedMasks("IMGTOPRIGHT", false),
+                         bottomLeft = InheritedMasks("IMGBTMLEFT", false),
+                         bottomRight = InheritedMasks("IMGBTMRIGHT", false), pattern = InheritedMasks("PATTERN", true),
+                         hotPattern = InheritedMasks("HOTPATTERN", true);
   for (std::size_t i = 0; i < gd.size(); ++i) {
     const int index = static_cast<int>(i);
     if (index == global) continue;
     TsGeneralData& g = gd[i];
-    g.BorderIndex = GetMaskIndex(index, "BORDERSMASK");
-    g.OuterMask = GetMaskIndex(index, "OUTERMASK");
-    g.ImgTL = GetMaskIndex(index, "IMGTOPLEFT");
-    g.ImgTR = GetMaskIndex(index, "IMGTOPRIGHT");
-    g.ImgBL = GetMaskIndex(index, "IMGBTMLEFT");
-    g.ImgBR = GetMaskIndex(index, "IMGBTMRIGHT");
-    g.TextureNormal = GetTextureIndex(index, g.ClassName, "PATTERN");
+    g.BorderIndex = borders[i];
+    g.OuterMask = outer[i];
+    g.ImgTL = topLeft[i];
+    g.ImgTR = topRight[i];
+    g.ImgBL = bottomLeft[i];
+    g.ImgBR = bottomRight[i];
+    g.TextureNormal = pattern[i];
     g.Props[0].TextureIndex = g.TextureNormal;
-    if (g.States > 1) g.Props[1].TextureIndex = GetTextureIndex(index, g.ClassName, "HOTPATTERN");
+    if (g.States > 1) g.Props[1].TextureIndex = hotPattern[i];
     if (g.BorderIndex < 0) {
       g.ScrollBorderOffset = -2;
     } else {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -59,7 +60,9 @@ class TacSkinCommonData {
   TacMaskCounts MaskCounts;
 
   // The whole load in its order: masks, section records (which end with the re-tinting), fixed indexes.
-  // Raises wg::EConvertError when a fixed-position mask value holds no number.
+  // Raises wg::EConvertError when a fixed-position mask value holds no number, and ESkinLimitError when the skin
+  // has more sections or image pixels than a skin may have (skin_limits.h). Every mask is held within its image
+  // and every number of the records within what drawing can use (BoundMask, BoundSectionRecord).
   void LoadSkin(const wg::TMemIniFile& options, const TacSkinImageSource& images);
   void LoadAllMasks(const TsOptionsView& options, const TacSkinImageSource& images);
   void LoadAllGeneralData(const TsOptionsView& options);
@@ -69,7 +72,7 @@ class TacSkinCommonData {
   void Clear();
 
   // --- Lookups. All names compare exactly. ---
-  int GetSkinIndex(std::string_view skinSection) const { return FindSection(gd, skinSection); }
+  int GetSkinIndex(std::string_view skinSection) const;
   bool IsValidSkinIndex(int skinIndex) const { return skinIndex >= 0 && skinIndex < static_cast<int>(gd.size()); }
   // Clears the list, then adds every section name in index order while a skin is active.
   void GetSkinSections(wg::TStringList& sl) const;
@@ -117,11 +120,20 @@ class TacSkinCommonData {
   };
   void IndexMasks();
   bool Indexed() const { return lookup_.count == ma.size() && !ma.empty(); }
+  // Section names hashed, kept while gd keeps its length (GetSkinIndex walks gd otherwise).
+  void IndexSections();
+  // For every section, the mask named `name` that it has or inherits along its parents (-1 for none), all
+  // sections in one pass; by the masks' section index, or for textures by their section name.
+  std::vector<int> InheritedMasks(std::string_view name, bool textureByClass) const;
   static int Lookup(const NameMap* map, std::string_view name);
   const NameMap* BySkinIndex(const std::vector<NameMap>& maps, int skinIndex) const;
   static const NameMap* ByClass(const ClassMap& maps, std::string_view className);
 
   void AddOptionMask(std::string_view section, int sectionIndex, std::string_view key, std::string_view upper);
+  // Every mask enters `ma` here, held within its image.
+  void AddMask(TsMaskData mask);
+  // Counts an image against the skin's pixel budget; raises ESkinLimitError past it.
+  void CountPixels(const pf::Bitmap& image);
   void AddCommonSectionMasks();
   void AddOuterEffectMasks(const TsOptionsView& options);
   std::shared_ptr<pf::Bitmap> ExternalImage(const std::string& fileName);
@@ -133,6 +145,11 @@ class TacSkinCommonData {
 
   const TacSkinImageSource* images_ = nullptr;  // only while the masks load
   MaskLookup lookup_;
+  std::unordered_map<std::string, int> sectionByName_;      // the first section of each name
+  std::size_t sectionsIndexed_ = 0;                         // gd's length when sectionByName_ was made
+  std::unordered_map<std::string, std::size_t> extByName_;  // ExtArray by file name
+  std::unordered_set<std::string> missingImages_;           // names that gave no image in this load
+  std::int64_t pixelsLoaded_ = 0;
 };
 
 // The skin of the application's default manager, which that manager registers here for its life: painting that

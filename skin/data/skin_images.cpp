@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/png_file.h"
+#include "skin/data/skin_limits.h"
 #include "skin/data/skin_package.h"
 
 namespace skin {
@@ -53,6 +54,13 @@ bool Contains(std::string_view text, std::string_view part) { return text.find(p
 
 }  // namespace
 
+TacSkinImageSource::TacSkinImageSource(const TacSkinConvertor* package, std::string skinPath)
+    : package_(package), skinPath_(std::move(skinPath)) {
+  if (!package_) return;
+  entries_.reserve(package_->Files.size());
+  for (const TacImageItem& item : package_->Files) entries_.emplace(UpperAscii(item.FileName), &item);
+}
+
 std::string TacSkinImageSource::FilePath(std::string_view name) const {
   if (name.find(':') != std::string_view::npos) return std::string(name);
   return skinPath_ + std::string(name);
@@ -60,7 +68,8 @@ std::string TacSkinImageSource::FilePath(std::string_view name) const {
 
 bool TacSkinImageSource::Fetch(std::string_view name, ImageBytes& out) const {
   if (!package_) return FetchFile(name, out);
-  const TacImageItem* item = package_->FindImage(name);
+  const auto found = entries_.find(std::string(name));
+  const TacImageItem* item = found == entries_.end() ? nullptr : found->second;
   if (!item || !item->FileStream) return false;
   out.owned.clear();
   out.data = item->FileStream->Memory();
@@ -72,7 +81,7 @@ bool TacSkinImageSource::FetchFile(std::string_view name, ImageBytes& out) const
   if (name.empty()) return false;
   const std::string path = FilePath(name);
   if (!pf::FileExists(path)) return false;
-  auto bytes = pf::ReadWholeFile(path);
+  auto bytes = pf::ReadWholeFile(path, kMaxSkinImageFileBytes);
   if (!bytes) return false;
   out.owned = std::move(*bytes);
   out.data = out.owned.data();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -15,6 +16,7 @@
 namespace skin {
 
 class TacSkinConvertor;
+struct TacImageItem;
 
 // The bytes of one image, lent by a package or read from a file.
 struct ImageBytes {
@@ -29,8 +31,7 @@ class TacSkinImageSource {
  public:
   // A package skin (the package must outlive the source); skinPath is still used for files named from outside
   // the package, such as the application's extra sections.
-  TacSkinImageSource(const TacSkinConvertor* package, std::string skinPath)
-      : package_(package), skinPath_(std::move(skinPath)) {}
+  TacSkinImageSource(const TacSkinConvertor* package, std::string skinPath);
   // A folder skin.
   explicit TacSkinImageSource(std::string skinPath) : skinPath_(std::move(skinPath)) {}
 
@@ -38,7 +39,8 @@ class TacSkinImageSource {
   const std::string& SkinPath() const { return skinPath_; }
   // A packed skin: the first entry whose upper-cased name equals `name` exactly; a folder skin: the file.
   bool Fetch(std::string_view name, ImageBytes& out) const;
-  // Always a file, whatever kind the skin is.
+  // Always a file, whatever kind the skin is. A file larger than a skin image may be (kMaxSkinImageFileBytes)
+  // is not read.
   bool FetchFile(std::string_view name, ImageBytes& out) const;
   // The file path a name stands for in this skin.
   std::string FilePath(std::string_view name) const;
@@ -46,6 +48,8 @@ class TacSkinImageSource {
  private:
   const TacSkinConvertor* package_ = nullptr;
   std::string skinPath_;
+  // The package's entries by upper-cased name, the first of each name.
+  std::unordered_map<std::string, const TacImageItem*> entries_;
 };
 
 // A JPEG through libjpeg: opaque colours, bitCount 24. Null for anything libjpeg refuses, a truncated file, or

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "skin/data/options_text.h"
+#include "skin/data/skin_limits.h"
 #include "skin/data/skin_messages.h"
 
 namespace skin {
@@ -156,6 +157,7 @@ bool ReadSkinPackage(TacSkinConvertor& sc) {
     Fail("it claims " + std::to_string(count) + " entries but holds only " + std::to_string(room) + " bytes of them");
   }
   sc.ImageCount = count - 1;
+  std::int64_t unpacked = 0;
   for (int i = 0; i < count; ++i) {
     std::string entry = EntryLabel(i, count, {});
     const std::int32_t nameLength = ReadInt32(*packed, "name length", entry);
@@ -174,8 +176,19 @@ bool ReadSkinPackage(TacSkinConvertor& sc) {
       Fail(entry + " claims " + std::to_string(size) + " unpacked bytes, more than the " + std::to_string(left) +
            " bytes left could hold");
     }
+    // What a skin may hold is checked before anything is unpacked.
+    const bool options = UpperAscii(rawName) == "OPTIONS.DAT";
+    if (options && size > kMaxOptionsTextBytes) {
+      throw ESkinLimitError("The skin's options text is too large: " + std::to_string(size) + " bytes, of at most " +
+                            std::to_string(kMaxOptionsTextBytes));
+    }
+    unpacked += size;
+    if (unpacked > kMaxPackageUnpackedBytes) {
+      throw ESkinLimitError("The skin package is too large: it unpacks to more than " +
+                            std::to_string(kMaxPackageUnpackedBytes >> 20) + " MB");
+    }
     std::unique_ptr<wg::TMemoryStream> data = InflateEntry(*packed, size, entry);
-    if (UpperAscii(rawName) == "OPTIONS.DAT") {
+    if (options) {
       sc.Options = std::move(data);  // a second options entry replaces the first
     } else {
       const std::size_t dot = name.find_last_of(".\\/:");

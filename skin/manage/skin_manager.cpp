@@ -164,6 +164,7 @@ void TsSkinManager::SetSkinName(const std::string& name) {
   } catch (const std::exception& e) {
     ShowSkinMessage(wg::InnermostMessage(e), kErrorMessage);
   }
+  if (!read && active_) read = FallBackToStoredSkin(skinName_);
   // A skin that could not be read leaves the one in use whole, under its own name.
   if (!read && active_) skinName_ = oldName;
   if (active_) {
@@ -220,6 +221,7 @@ void TsSkinManager::SetIsDefault(bool on) {
 bool TsSkinManager::ReloadPackedSkin() {
   if (!active_) return false;
   SkinChangingFlag = true;
+  lastLoadFromStoredSkin_ = false;
   LoadScope scope{optionsStore_};
   auto& sc = CurrentSkinConvertor();
   LoadSkinPackageFile(AddDirSeparator(skinDirectory_) + skinName_ + kPackageExtension, sc);
@@ -239,7 +241,8 @@ bool TsSkinManager::ReloadSkin() {
   CurrentSkinConvertor().reset();  // whatever an earlier load left behind
   const std::string folder = GetFullSkinDirectory() + "\\" + skinName_ + "\\";
   const std::string optionsFile = folder + "Options.dat";
-  if (pf::FileExists(optionsFile)) {
+  lastLoadFromStoredSkin_ = storedSkinsOnly_ || !pf::FileExists(optionsFile);
+  if (!lastLoadFromStoredSkin_) {
     auto bytes = pf::ReadWholeFile(optionsFile);
     if (!bytes) throw wg::EReadError("Cannot read " + optionsFile);
     optionsStore_ = std::make_unique<wg::TMemIniFile>(true);
@@ -271,6 +274,21 @@ bool TsSkinManager::ReloadSkin() {
   optionsStore_ = std::make_unique<wg::TMemIniFile>(true);
   LoadOptionsText(*optionsStore_, sc->Options->Memory(), static_cast<std::size_t>(sc->Options->Size()));
   return CommonLoad(true, "");
+}
+
+bool TsSkinManager::FallBackToStoredSkin(const std::string& name) {
+  // A stored skin that failed has nothing to give way to.
+  if (lastLoadFromStoredSkin_ || internalSkins_->IndexOf(name) < 0) return false;
+  bool read = false;
+  storedSkinsOnly_ = true;
+  try {
+    skinName_ = name;
+    read = ReloadSkin();
+  } catch (const std::exception& e) {
+    ShowSkinMessage(wg::InnermostMessage(e), kErrorMessage);
+  }
+  storedSkinsOnly_ = false;
+  return read;
 }
 
 bool TsSkinManager::CommonLoad(bool packed, const std::string& path) {
@@ -596,9 +614,10 @@ bool TsSkinManager::ExtractByIndex(int index, const std::string& destDir) {
     return false;
   }
   const std::string file = d + stored.Name + " extracted.asz";
-  // A write that fails is said so, rather than passing for a written file.
-  if (!pf::WriteWholeFile(file, stored.PackedData().Bytes())) {
-    ShowSkinMessage("Cannot write " + file + ".", kErrorMessage);
+  // A write that fails is said so, with its reason, rather than passing for a written file.
+  const std::string error = pf::WriteFileReplacing(file, stored.PackedData().Bytes());
+  if (!error.empty()) {
+    ShowSkinMessage(error + ".", kErrorMessage);
     return false;
   }
   return true;
@@ -703,8 +722,9 @@ void RegisterManagerSettings(wg::ClassInfo& info) {
       {"PageChange", [](M& m) -> TacFormAnimation& { return m.AnimEffects().PageChange; }},
       {"SkinChanging", [](M& m) -> TacFormAnimation& { return m.AnimEffects().SkinChanging; }},
       {"BlendOnMoving", [](M& m) -> TacFormAnimation& { return m.AnimEffects().BlendOnMoving; }}};
-  for (const auto& [setting, animation] : animations) {
-    const std::string base = std::string("AnimEffects.") + setting + ".";
+  for (const auto& entry : animations) {
+    const Animation animation = entry.second;  // a plain variable: lambdas below capture it
+    const std::string base = std::string("AnimEffects.") + entry.first + ".";
     BoolSetting(info, base + "Active", [animation](M& m) -> bool& { return animation(m).Active; });
     info.Prop<M>(base + "Time", [animation, name = base + "Time"](M& m, P v) {
       animation(m).Time = static_cast<std::uint16_t>(std::clamp<long long>(wg::AsInteger(v, name), 0, 65535));

@@ -48,8 +48,9 @@ class TsSkinManager : public wg::TComponent {
   const std::string& SkinName() const { return skinName_; }
   // Opens the named skin: a package file in the skin directory, else a skin folder there, else a stored skin,
   // and announces it. The skin is read into fresh records that replace the current ones only when the whole load
-  // succeeded: a load that fails keeps the previous name and skin, and tells the user why. An inactive manager
-  // only keeps the name.
+  // succeeded: a load that fails keeps the previous name and skin, and tells the user why. A package or folder
+  // may take a stored skin's name to be used in its place; when it fails to load, the stored skin of that name is
+  // loaded instead. An inactive manager only keeps the name.
   void SetSkinName(const std::string& name);
   const std::string& SkinDirectory() const { return skinDirectory_; }
   void SetSkinDirectory(const std::string& directory);
@@ -184,6 +185,9 @@ class TsSkinManager : public wg::TComponent {
 
  private:
   bool CommonLoad(bool packed, const std::string& path);
+  // After a failed load of `name` from the user's skin directory: the stored skin of the same name, when there is
+  // one, is read instead. Answers whether it was.
+  bool FallBackToStoredSkin(const std::string& name);
   void Reload();
   void AnnounceSkin(bool repaint);
   void RemoveSkin();
@@ -225,6 +229,8 @@ class TsSkinManager : public wg::TComponent {
   wg::TControl* activeGraphControl_ = nullptr;
   pf::Hwnd extraWindow_ = 0;
   IntervalTimer hotTimer_;
+  bool lastLoadFromStoredSkin_ = false;  // where the last load took its skin from
+  bool storedSkinsOnly_ = false;         // while falling back: the user's folder is not looked at
 };
 
 // The first manager made, unless another was made the default since; the one the whole application follows.

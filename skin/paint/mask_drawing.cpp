@@ -47,6 +47,12 @@ inline bool ParentPixel(const TCacheInfo& bg, int col, int row, Px& out) {
   return true;
 }
 
+// The row of the mask half that belongs to image row y, `offset` rows below it, held within the image (a mask
+// half cut short by the image's edge repeats its last row).
+inline const Px* MaskRow(const pf::Bitmap& image, int y, int offset) {
+  return image.Row(std::clamp(y + offset, 0, image.Height() - 1));
+}
+
 // A part to draw: target area (exclusive) and the source pixel at its top-left. Cut to `clip` and to the target,
 // moving the source along; the source itself is checked by each writer.
 struct Placement {
@@ -166,10 +172,9 @@ void BlendMaskedClipped(int tx, int ty, const pf::Rect& srect, pf::Bitmap& targe
   w = std::min(w, srect.right - srect.left + 1);
   h = std::min(h, srect.bottom - srect.top + 1);
   const Px fillPixel = ColorToPixel(bg.FillColor);
-  const int lastRow = source.Height() - 1;
   ForEachPart(target, tx, ty, w, h, source, srect.left, srect.top, clip, [&](Px& t, int col, int row, int sx, int sy) {
     const Px s = source.Row(sy)[sx];
-    const Px m = source.Row(std::min(sy + maskOffset, lastRow))[sx];
+    const Px m = MaskRow(source, sy, maskOffset)[sx];
     if (bg.Ready) {
       if (fill && s == kKeyPixel) {
         ParentPixel(bg, col, row, t);
@@ -266,7 +271,7 @@ bool PrepareNineSlice(const pf::Rect& rect, int state, const TsMaskData& mask, c
   n.sy = mask.R.top;
   n.mw = n.sw - n.l - n.r;
   n.mh = n.sh - n.t - n.b;
-  if (n.mw < 0 || n.mh < 0) return false;
+  if (n.sw <= 0 || n.sh <= 0 || n.mw < 0 || n.mh < 0) return false;
   n.image = MaskImage(mask, master);
   if (!n.image || !n.image->HasPixels()) return false;
   n.stretch = (mask.DrawMode & bdStretch) != 0;
@@ -380,6 +385,12 @@ std::unique_ptr<pf::Bitmap> CutPart(const pf::Bitmap& source, int x, int y, int 
 ResizedPart ResizeMaskedPart(const pf::Bitmap& source, int sx, int sy, int sw, int sh, int maskOffset, int w, int h,
                              bool centre) {
   ResizedPart result;
+  // Only a part that lies in the image, with its mask half, is resized: anything else is a broken mask, which
+  // draws nothing here rather than making a copy the size of what it claims.
+  const pf::Rect bounds = source.Bounds();
+  for (int y : {sy, sy + maskOffset}) {
+    if (pf::Intersect({sx, y, sx + sw, y + sh}, bounds) != pf::Rect{sx, y, sx + sw, y + sh}) return result;
+  }
   const bool oneWay = (w > sw && h == sh) || (h > sh && w == sw);
   const bool smooth = (oneWay || centre) && w > 1 && h > 1;
   for (int half = 0; half < 2; ++half) {
@@ -406,10 +417,9 @@ void StretchMaskedClipped(int x, int y, int w, bool centre, int maskOffset, cons
     return;
   }
   if (sw0 == 1 && sh0 == 1 && centre) {
-    if (sx0 < 0 || sx0 >= source.Width() || sy0 < 0 || sy0 + maskOffset >= source.Height() || sy0 >= source.Height())
-      return;
+    if (sx0 < 0 || sx0 >= source.Width() || sy0 < 0 || sy0 >= source.Height()) return;
     const Px c = source.Row(sy0)[sx0];
-    const int v = Channel(source.Row(sy0 + maskOffset)[sx0], 16);
+    const int v = Channel(MaskRow(source, sy0, maskOffset)[sx0], 16);
     if (v == 255) return;
     Placement p;
     if (!Place(x, y, w, h, 0, 0, clip, target, p)) return;
@@ -471,15 +481,14 @@ inline void OuterBlend(Px& t, Px s, int m, int opacity) {
 PartWriters OuterWriters(pf::Bitmap& bitmap, const pf::Bitmap& image, const TCacheInfo& bg, int opacity, int maskOffset,
                          const pf::Rect& clip) {
   PartWriters w;
-  const int lastRow = image.Height() - 1;
-  auto part = [&, opacity, maskOffset, lastRow](int tx, int ty, int pw, int ph, int sx, int sy) {
+  auto part = [&, opacity, maskOffset](int tx, int ty, int pw, int ph, int sx, int sy) {
     ForEachPart(bitmap, tx, ty, pw, ph, image, sx, sy, clip, [&](Px& t, int col, int row, int x, int y) {
       const Px s = image.Row(y)[x];
       if (s == kKeyPixel) {
         if (!(bg.Ready && ParentPixel(bg, col, row, t))) t &= 0x00FFFFFFu;
         return;
       }
-      OuterBlend(t, s, Channel(image.Row(std::min(y + maskOffset, lastRow))[x], 16), opacity);
+      OuterBlend(t, s, Channel(MaskRow(image, y, maskOffset)[x], 16), opacity);
     });
   };
   w.corner = part;
@@ -654,10 +663,9 @@ void DrawGlyphMask(pf::Bitmap& bitmap, pf::Point p, int state, const TCacheInfo&
     });
     return;
   }
-  const int lastRow = image->Height() - 1;
   ForEachPart(bitmap, p.x, p.y, w, h, *image, sx, sy, bitmap.Bounds(), [&](Px& t, int, int, int x, int y) {
     const Px s = image->Row(y)[x];
-    Px m = image->Row(std::min(y + sh, lastRow))[x];
+    Px m = MaskRow(*image, y, sh)[x];
     if (s == kKeyPixel || Channel(m, 16) == 255) return;
     if (mode != 1) {
       // The faded look: every mask channel raised by 100.
@@ -760,7 +768,6 @@ void DrawAlphaTexture(pf::Bitmap& bitmap, pf::Rect& rect, const TCacheInfo& bg, 
   const int tw = mask.PictureWidth(), th = mask.R.Height() / 2;
   if (!image || !image->HasPixels() || tw <= 0 || th <= 0) return;
   const pf::Rect r = rect;
-  const int lastRow = image->Height() - 1;
   const bool parentShows = bg.Ready && bg.FillColor == pf::CLR_KEY;
   const bool fillsKey = bg.FillColor != pf::CLR_KEY;
   const Px fillPixel = ColorToPixel(bg.FillColor);
@@ -768,7 +775,7 @@ void DrawAlphaTexture(pf::Bitmap& bitmap, pf::Rect& rect, const TCacheInfo& bg, 
     ForEachPart(bitmap, x, y, w, th, *image, mask.R.left, mask.R.top, r, [&](Px& t, int col, int row, int ix, int iy) {
       const Px s = image->Row(iy)[ix];
       if (s != kKeyPixel) {
-        t = BlendThroughMask(t, s, image->Row(std::min(iy + th, lastRow))[ix]);
+        t = BlendThroughMask(t, s, MaskRow(*image, iy, th)[ix]);
       } else if (fillsKey) {
         t = fillPixel;
       } else if (parentShows) {

@@ -193,7 +193,7 @@ void DrawCorners(const TacSkinCommonData& skin, const TsGeneralData& gd, pf::Bit
   corner(gd.ImgBR, true, true);
 }
 
-int LimitState(int state, const TsGeneralData& gd) { return std::max(0, std::min(state, gd.States - 1)); }
+int LimitState(int state, const TsGeneralData& gd) { return std::clamp(state, 0, std::max(gd.States, 1) - 1); }
 
 // Tone, hue and saturation over the rect, leaving the key dword alone.
 void Recolor(pf::Bitmap& bitmap, const pf::Rect& rect, const ControlSkinView& data) {

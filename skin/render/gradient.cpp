@@ -163,7 +163,7 @@ class TextureTile {
 
 TsGradArray ParseGradientData(std::string_view text) {
   std::vector<std::string_view> words;
-  for (std::size_t pos = 0; pos <= text.size();) {
+  for (std::size_t pos = 0; pos <= text.size() && words.size() < kMaxGradientSteps * 5;) {
     std::size_t end = text.find(';', pos);
     if (end == std::string_view::npos) end = text.size();
     if (end > pos) words.push_back(text.substr(pos, end - pos));

@@ -1,6 +1,7 @@
 #pragma once
 // Multi-stop gradients: the GRADIENTDATA value of a skin section, and painting it into a working bitmap, alone
 // or blended with a tiled texture.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -24,11 +25,15 @@ struct TsGradPie {
 // An empty array means no gradient.
 using TsGradArray = std::vector<TsGradPie>;
 
+// The most steps a gradient keeps: more could not each take a share of the extent, and a long value read by
+// thousands of inheriting sections would cost each of them its whole length.
+inline constexpr std::size_t kMaxGradientSteps = 100;
+
 // "c1;c2;percent;mode;x;" five words a step: words are separated by ";" (empty words skipped), and every
 // complete group of five makes a step whose first two words are colours (system colours resolved to RGB), the
 // third the percent (limited to 0..100) and the fourth the mode; the fifth is not read. Words are strict
 // integers, decimal or "$" hexadecimal; a word that is read and is not one throws EConvertError. Fewer than five
-// words ("N/A", "") give an empty array.
+// words ("N/A", "") give an empty array. Past kMaxGradientSteps steps the text is not read any further.
 TsGradArray ParseGradientData(std::string_view text);
 
 // Paints the gradient into the rect (clipped to the bitmap), every painted pixel opaque. Nothing happens for

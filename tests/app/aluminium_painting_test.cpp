@@ -259,7 +259,8 @@ TEST(SkinSampleCommand, WritesTheSheetAndSaysWhenItCannot) {
   ::testing::internal::CaptureStderr();
   options.skinToolPath = "/nonexistent-folder/sample.png";
   EXPECT_EQ(RunProgram(options), 1);
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not write \"/nonexistent-folder/sample.png\""),
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                "Cannot write /nonexistent-folder/sample.png: its folder does not exist"),
             std::string::npos);
 }
 

@@ -350,6 +350,46 @@ TEST_F(StoredSkinTest, TheCommandLineListsSkinsAndExtractsTheStoredOne) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tornavel: Directory does not exists.\n");
 }
 
+// The tools write only the file they are told to: a link planted where a temporary file might go is not
+// followed, a folder in the way fails the write with its reason, and a device stays a device.
+TEST_F(StoredSkinTest, TheSkinToolsWriteOnlyWhereTheyAreToldAndSayWhenTheyCannot) {
+  const fs::path out = dataHome_ / "out";
+  fs::create_directories(out);
+  const fs::path outside = dataHome_ / "precious";
+  std::ofstream(outside) << "keep me";
+  const std::string target = "Aluminium (internal) extracted.asz";
+  for (const std::string& name : {target + ".tmp" + std::to_string(::getpid()), target + ".tmp", "." + target}) {
+    fs::create_symlink(outside, out / name);
+  }
+  StartOptions extract;
+  extract.exePath = "tornavel";
+  extract.skinTool = SkinTool::kExtractSkin;
+  extract.skinToolName = "Aluminium (internal)";
+  extract.skinToolPath = out.string();
+  EXPECT_EQ(RunProgram(extract), 0);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / target)));
+  EXPECT_EQ(fs::file_size(out / target), manager_->InternalSkins().Items(0)->PackedData().Bytes().size());
+  std::ifstream kept(outside);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "keep me");
+
+  fs::remove(out / target);
+  fs::create_directories(out / target / "inside");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram(extract), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "tornavel: Cannot write " + (out / target).string() + ": it is a folder.\n");
+  EXPECT_TRUE(fs::is_directory(out / target / "inside"));
+
+  StartOptions sample;
+  sample.exePath = "tornavel";
+  sample.skinTool = SkinTool::kSkinSample;
+  sample.skinToolPath = "/dev/null";
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunProgram(sample), 0);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 // A file name may hold anything but "/": a skin listed from such a name still takes exactly one line.
 TEST_F(StoredSkinTest, TheSkinListingEscapesLineBreaksAndControlCharacters) {
   const fs::path skins = dataHome_ / "tornavel" / "Skins";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "skin/data/options_text.h"
+#include "skin/data/skin_limits.h"
 #include "skin/data/skin_messages.h"
 #include "skin/data/skin_package.h"
 
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } catch (const skin::ESkinPackageError&) {
     // a damaged package is refused: that is the expected way out
+  } catch (const skin::ESkinLimitError&) {
+    // and so is one that claims more than a skin may hold
   }
   sc.ReleasePackedData();
   return 0;

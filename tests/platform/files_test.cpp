@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfenv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <thread>
 
 #include "platform/files.h"
 
@@ -119,6 +124,110 @@ TEST(UserFolders, FollowTheXdgBaseDirectories) {
   EXPECT_EQ(UserRuntimeFolder(), "");
   environment.Set("XDG_RUNTIME_DIR", std::nullopt);
   EXPECT_EQ(UserRuntimeFolder(), "");
+}
+
+// --- The one writer ---
+
+std::string Read(const std::filesystem::path& path) {
+  const auto bytes = ReadWholeFile(path.string());
+  return bytes ? std::string(bytes->begin(), bytes->end()) : "(unreadable)";
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The entries of a folder, names only.
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(FilesTest, AFileIsWrittenWholeBesideItsTargetAndKeepsThePermissionsOfTheOneItReplaces) {
+  const auto folder = root_ / "out";
+  std::filesystem::create_directories(folder);
+  const auto file = folder / "a.asz";
+  EXPECT_EQ(WriteFileReplacing(file.string(), Bytes("first")), "");
+  EXPECT_EQ(Read(file), "first");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  EXPECT_EQ(WriteFileReplacing(file.string(), Bytes("second")), "");
+  EXPECT_EQ(Read(file), "second");
+  EXPECT_EQ(
+      std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"a.asz"}) << "no temporary file is left";
+  EXPECT_EQ(WriteFileReplacing((root_ / "missing" / "a.asz").string(), Bytes("x")),
+            "Cannot write " + (root_ / "missing" / "a.asz").string() + ": its folder does not exist");
+}
+
+TEST_F(FilesTest, LinksPlantedInTheFolderAreNeverFollowed) {
+  const auto folder = root_ / "out";
+  std::filesystem::create_directories(folder);
+  const auto outside = root_ / "precious";
+  std::ofstream(outside) << "keep me";
+  const auto file = folder / "a.asz";
+  // Links under every name a writer might pick for its temporary file, and one in the target's place.
+  for (const std::string& name : {"a.asz.tmp" + std::to_string(::getpid()), std::string("a.asz.tmp"),
+                                  std::string(".a.asz.tmp"), std::string("a.asz~")}) {
+    std::filesystem::create_symlink(outside, folder / name);
+  }
+  EXPECT_EQ(WriteFileReplacing(file.string(), Bytes("new")), "");
+  EXPECT_EQ(Read(file), "new");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+  EXPECT_EQ(Read(outside), "keep me");
+
+  const auto link = folder / "link.asz";
+  std::filesystem::create_symlink(outside, link);
+  EXPECT_EQ(WriteFileReplacing(link.string(), Bytes("new")),
+            "Cannot write " + link.string() + ": it is a symbolic link, which is not followed");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Read(outside), "keep me");
+}
+
+TEST_F(FilesTest, AFolderInTheWayFailsTheWriteAndStaysAsItWas) {
+  const auto inTheWay = root_ / "a.asz";
+  std::filesystem::create_directories(inTheWay / "inside");
+  EXPECT_EQ(WriteFileReplacing(inTheWay.string(), Bytes("x")),
+            "Cannot write " + inTheWay.string() + ": it is a folder");
+  EXPECT_FALSE(WriteWholeFile(inTheWay.string(), Bytes("x")));
+  EXPECT_EQ(Entries(inTheWay), std::vector<std::string>{"inside"});
+  EXPECT_EQ(Entries(root_), std::vector<std::string>{"a.asz"}) << "no temporary file is left";
+}
+
+TEST_F(FilesTest, ADeviceOrAPipeIsWrittenAsItIsAndStaysWhatItIs) {
+  EXPECT_EQ(WriteFileReplacing("/dev/null", Bytes("into nothing")), "");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+
+  const auto pipe = root_ / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(WriteFileReplacing(pipe.string(), Bytes("x")),
+            "Cannot write " + pipe.string() + ": nothing reads from the pipe")
+      << "no reader: refused at once rather than waiting";
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(pipe);
+    std::getline(in, received);
+  });
+  std::string error;
+  // The reader may not have opened its end yet.
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    error = WriteFileReplacing(pipe.string(), Bytes("through the pipe\n"));
+    if (error.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  reader.join();
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(received, "through the pipe");
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+}
+
+TEST_F(FilesTest, AReadCanRefuseAFileLargerThanItWants) {
+  const auto file = root_ / "big";
+  ASSERT_TRUE(WriteWholeFile(file.string(), std::vector<std::uint8_t>(100, 7)));
+  EXPECT_EQ(ReadWholeFile(file.string(), 100)->size(), 100u);
+  EXPECT_FALSE(ReadWholeFile(file.string(), 99));
+  EXPECT_FALSE(ReadWholeFile((root_ / "none").string(), 100));
 }
 
 TEST(FloatingPoint, ExtendedPrecisionAndTrapFlags) {

@@ -44,10 +44,11 @@ TEST(SectionRecords, IntegersAreDecimalOrHexadecimalAndAnythingElseIsAbsent) {
     const char* value;
     int expected;
   };
-  for (const Case& c : {Case{"12", 12}, Case{"$1F", 31}, Case{"0x1F", 31}, Case{"12a", 0}, Case{"", 0}, Case{"-1", 0},
+  // OUTERMODE has no range of its own (its default is 2).
+  for (const Case& c : {Case{"12", 12}, Case{"$1F", 31}, Case{"0x1F", 31}, Case{"12a", 2}, Case{"", 2}, Case{"-1", 2},
                         Case{"-5", -5}}) {
-    const auto gd = ReadSectionRecords(Options(std::string("[A]\nTRANSPARENCY=") + c.value + "\n"));
-    EXPECT_EQ(gd[0].Props[0].Transparency, c.expected) << c.value;
+    const auto gd = ReadSectionRecords(Options(std::string("[A]\nOUTERMODE=") + c.value + "\n"));
+    EXPECT_EQ(gd[0].OuterMode, c.expected) << c.value;
   }
 }
 

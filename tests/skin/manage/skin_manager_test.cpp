@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "skin/data/skin_common_data.h"
 #include "skin/data/skin_package.h"
 #include "tests/skin/data/package_builder.h"
 #include "widget/layout_reader.h"
@@ -334,6 +335,55 @@ TEST_F(SkinManagerTest, AFailedLoadKeepsThePreviousNameAndSaysWhy) {
   EXPECT_EQ(messages.shown[0].second, kErrorMessage);
   EXPECT_EQ(CurrentSkinConvertor(), nullptr);
   EXPECT_FALSE(SkinChangingFlag);
+}
+
+TEST_F(SkinManagerTest, ASkinOfTheUsersFolderMayTakeAStoredSkinsNameAndGivesWayWhenItFails) {
+  AddStored("Good", SkinPackage("8.00"));
+  // A working folder of that name is used in the stored skin's place.
+  WriteFolderSkin("Good", "7.50");
+  manager_->SetSkinName("Good");
+  EXPECT_EQ(manager_->SkinInfo(), "7.5");
+  EXPECT_FALSE(manager_->SkinIsPacked());
+
+  // Broken, it says why and the stored skin of that name is loaded instead.
+  const std::string broken = "[GLOBALINFO]\r\nVERSION=7.50\r\n[BUTTON]\r\nBORDERSMASK=^00x0^0000\r\n";
+  WriteFile(skins_ / "Good" / "Options.dat", std::vector<std::uint8_t>(broken.begin(), broken.end()));
+  {
+    MessageCatcher messages;
+    manager_->SetSkinName("Good");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].first, "'00X0' is not a valid integer value");
+    EXPECT_EQ(messages.shown[0].second, kErrorMessage);
+    EXPECT_TRUE(manager_->SkinLoaded());
+    EXPECT_EQ(manager_->SkinName(), "Good");
+    EXPECT_EQ(manager_->SkinInfo(), "8");
+    EXPECT_TRUE(manager_->SkinIsPacked());
+    EXPECT_EQ(manager_->SkinPath(), "");
+  }
+  // A package file of that name that is no package is rejected the same way.
+  WriteFile(skins_ / "Good.asz", {'P', 'K', 3, 4});
+  {
+    MessageCatcher messages;
+    manager_->SetSkinName("Good");
+    EXPECT_EQ(messages.shown.size(), 2u) << "not a package, and the format error";
+    EXPECT_TRUE(manager_->SkinLoaded());
+    EXPECT_EQ(manager_->SkinInfo(), "8");
+  }
+  // A broken stored skin has nothing to give way to: the skin in use stays, whole, under its own name.
+  fs::remove(skins_ / "Good.asz");
+  auto damaged = SkinPackage("8.00");
+  damaged[30] ^= 0x5A;
+  AddStored("Bad", damaged);
+  const std::size_t sections = manager_->CommonData().gd.size();
+  {
+    MessageCatcher messages;
+    manager_->SetSkinName("Bad");
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(manager_->SkinLoaded());
+    EXPECT_EQ(manager_->SkinName(), "Good");
+    EXPECT_EQ(manager_->CommonData().gd.size(), sections);
+    EXPECT_FALSE(manager_->CommonData().ma.empty());
+  }
 }
 
 TEST_F(SkinManagerTest, AStoredSkinWithoutAPackageOrOptionsFailsTheLoad) {

@@ -112,6 +112,31 @@ TEST_F(BorderMasks, NothingIsDrawnWithoutManagerPicturesOrRoomOrWithANegativeMid
   EXPECT_TRUE(AllOf(*target, target->Bounds(), kUnder)) << "an own image smaller than its rectangle";
 }
 
+TEST_F(BorderMasks, AMaskTurnedInsideOutOrPastItsImageReadsAndWritesNothingOutside) {
+  // The skin that took the sampler down wrote its mask upside down (top 200, bottom 28) with negative widths and a
+  // mask half: its pictures would be -86 rows high and their mask half above them.
+  const std::unique_ptr<pf::Bitmap> image = Solid(400, 400, Opaque(0x405060));
+  TsMaskData insideOut = Border({376, 200, 388, 28}, 1, 1, 0, 1, -142, -104, 1);
+  TsMaskData pastTheImage = Border({380, 390, 460, 470}, 2, 1, 0, 3, 3, 3, 3);
+  TsMaskData beforeTheImage = Border({-50, -30, 10, 10}, 1, 2, 0, 2, 2, 2, 2);
+  for (TsMaskData* m : {&insideOut, &pastTheImage, &beforeTheImage}) {
+    for (int drawMode : {0, bdStretch | bdCentre, static_cast<int>(bdCentre)}) {
+      m->DrawMode = static_cast<std::int16_t>(drawMode);
+      for (int state = 0; state < 4; ++state) {
+        std::unique_ptr<pf::Bitmap> target = Solid(120, 60, kUnder);
+        const pf::Rect rect{10, 10, 106, 46};
+        DrawBorderMask(*target, rect, FromBitmap(*target), true, state, *m, image.get());
+        EXPECT_TRUE(UntouchedOutside(*target, rect, kUnder)) << m->R.left << " " << drawMode << " " << state;
+        DrawOuterMask(*target, rect, NothingKnown(), 200, {4, 4, 4, 4}, state, *m, image.get());
+        EXPECT_TRUE(UntouchedOutside(*target, rect, kUnder)) << m->R.left << " " << drawMode << " " << state;
+      }
+    }
+  }
+  std::unique_ptr<pf::Bitmap> target = Solid(120, 60, kUnder);
+  DrawBorderMask(*target, {10, 10, 106, 46}, NothingKnown(), true, 1, insideOut, image.get());
+  EXPECT_TRUE(AllOf(*target, target->Bounds(), kUnder)) << "pictures of no height draw nothing";
+}
+
 // A 12 x 12 picture with 3-pixel borders whose 6 x 6 middle is three columns of P, then three of Q.
 constexpr std::uint32_t kEdge = Opaque(0x808080), kP = Opaque(0xAA0000), kQ = Opaque(0x00AA00);
 std::unique_ptr<pf::Bitmap> FramedImage() {

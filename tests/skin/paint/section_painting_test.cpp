@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "skin/data/skin_common_data.h"
 #include "skin/manage/control_skin_data.h"
 #include "skin/paint/mask_drawing.h"
@@ -112,6 +114,16 @@ TEST_F(Sections, TheStateChoosesTheLookAndThePicture) {
     PaintSection(s, NothingKnown(), -1, -1, &skin_, b.get(), {0, 0}, b->Bounds(), c.state);
     EXPECT_EQ(b->Pixel(10, 10), c.face) << c.states << " states, state " << c.state;
     EXPECT_EQ(b->Pixel(0, 0), Edge(c.picture)) << c.states << " states, state " << c.state;
+  }
+}
+
+TEST_F(Sections, AStateCountBelowOneCountsAsOne) {
+  // A record made by hand, not read from a skin, may hold any count: every state is then the normal one.
+  for (int states : {0, -5, INT_MIN}) {
+    const int s = Add(Plain(states));
+    std::unique_ptr<pf::Bitmap> bitmap = Solid(10, 10, kUnder);
+    PaintSection(s, NothingKnown(), -1, -1, &skin_, bitmap.get(), {0, 0}, bitmap->Bounds(), 2);
+    EXPECT_TRUE(AllOf(*bitmap, bitmap->Bounds(), kNormalPx)) << states;
   }
 }
 
