@@ -562,6 +562,7 @@ void TsButton::FocusChange(wg::TMessage& m, bool gained) {
   if (gained) {
     if (data.AnimationRunning()) {
       data.BGChanged = true;
+      StepStateFade(data);
     } else {
       data.Invalidate(false);
     }

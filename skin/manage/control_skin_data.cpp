@@ -5,6 +5,7 @@
 
 #include "skin/data/skin_common_data.h"
 #include "skin/data/skin_package.h"
+#include "skin/manage/glow_effect.h"
 #include "skin/manage/skin_manager.h"
 #include "skin/manage/state_fade.h"
 #include "skin/paint/mask_drawing.h"
@@ -109,7 +110,6 @@ TsCommonData::TsCommonData(FrameOwner& owner, int kind)
 
 TsCommonData::~TsCommonData() {
   StopGlow();
-  if (AnimTimer) AnimTimer->Stop();
   AnimTimer.reset();
   FSkinManager = nullptr;
   FOwnerControl = nullptr;
@@ -423,15 +423,13 @@ bool TsCommonData::HotState() const {
   return true;
 }
 
+bool TsCommonData::AnimationRunning() const { return AnimTimer && AnimTimer->Running(); }
+
 void TsCommonData::StopAnimation() {
   if (AnimTimer) AnimTimer->Stop();
 }
 
-void TsCommonData::StopGlow() {
-  // Glow windows come with the skins that define glow masks; the Aluminium skin has none, so no control ever
-  // gets one and there is never a window to close.
-  GlowID = -1;
-}
+void TsCommonData::StopGlow() { HideGlow(*this, false); }
 
 // ---- What painting reads ----
 
@@ -989,6 +987,9 @@ void TsCommonData::MouseEnter(const wg::TMessage& m) {
   }
   if (!IsNoHoverKind(COC)) FMouseAbove = true;
   if (DefaultManager && windowed->HandleAllocated()) DefaultManager->SetActiveControl(windowed->WindowHandle());
+  if (!IsStaticKind(COC) && !(COC >= 92 && COC <= 94) && windowed->HandleAllocated()) {
+    ShowGlow(*this, windowed->WindowHandle(), SkinIndex, manager->Effects().AllowAnimation, 255);
+  }
   const bool focusEdit = IsFocusEditKind(COC) && !IsHoverEditKind(COC);
   if (focusEdit && gd && gd->States >= 2) StartStateFade(*this, 1, false, false, true);
 }
@@ -1003,7 +1004,7 @@ void TsCommonData::MouseLeave() {
     return;
   }
   if (!IsNoHoverKind(COC)) FMouseAbove = false;
-  if (!IsStaticKind(COC) && !(COC >= 92 && COC <= 94)) StopGlow();
+  if (!IsStaticKind(COC) && !(COC >= 92 && COC <= 94)) HideGlow(*this, true);
   const TsGeneralData* gd = Section();
   if (IsFocusEditKind(COC) && gd && gd->States >= 2 && !HotState()) StartStateFade(*this, 0, false, false, true);
 }

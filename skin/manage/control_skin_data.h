@@ -63,14 +63,7 @@ class FrameOwner {
   virtual wg::TCustomForm* Form() const = 0;
 };
 
-// A control's running state fade, owned by its skin data. The fades fill it; without one nothing runs.
-class StateAnimation {
- public:
-  virtual ~StateAnimation() = default;
-  virtual bool Running() const = 0;
-  // Stops the fade and lets its bitmaps go.
-  virtual void Stop() = 0;
-};
+class TacThreadedTimer;
 
 // Bits of CtrlSkinState.
 enum TacSkinStateBits : std::uint16_t {
@@ -200,7 +193,8 @@ class TsCommonData {
   bool CommonWndProc(wg::TMessage& m) { return m.Msg == SKM_COMMAND ? CommandHandler(m) : WindowMessageHandler(m); }
 
   // --- State fades and glow ---
-  bool AnimationRunning() const { return AnimTimer && AnimTimer->Running(); }
+  bool AnimationRunning() const;
+  // Ends a running fade where it is; the control shows its new look when it paints next.
   void StopAnimation();
   // Closes the control's glow window, if it has one.
   void StopGlow();
@@ -230,7 +224,8 @@ class TsCommonData {
   pf::Color FColorTone = pf::CLR_NONE;
   pf::Hwnd FSWHandle = 0;
   TsSkinManager* FSkinManager = nullptr;
-  std::unique_ptr<StateAnimation> AnimTimer;
+  // The control's state fade, made with its first fade and let go when a fade back to normal ends.
+  std::unique_ptr<TacThreadedTimer> AnimTimer;
   std::uint16_t BGType = 0;
   std::uint16_t CtrlSkinState = kStateNotComputed;
   pf::Rect InvalidRectH, InvalidRectV;

@@ -1,7 +1,7 @@
 #pragma once
-// What the skin manager asks of the engine's higher parts: the window frame, the form animations, the glow and the
-// process hooks. Those parts register their answers here when they are built into the program; a call that
-// nobody answers yet does nothing, and the manager goes on as if it had been done.
+// What the skin manager asks of the engine's higher parts: the window frame, the form animations and the process
+// hooks. Those parts register their answers here when they are built into the program; a call that nobody answers
+// yet does nothing, and the manager goes on as if it had been done.
 #include <functional>
 
 namespace skin {
@@ -16,8 +16,6 @@ struct ManagerSeams {
   std::function<void(TsSkinManager&)> FreezeForms;
   // Let the frozen forms show their new look, fading to it when `animate`. Nobody answers it yet.
   std::function<void(TsSkinManager&, bool animate)> ReleaseForms;
-  // Close every glow window of the controls. Nobody answers it yet: there are no glow windows.
-  std::function<void()> DestroyGlowWindows;
   // The window-creation hook that gives forms without a frame its frame, and the dialog and menu handlers. Nobody
   // answers them yet.
   std::function<void(TsSkinManager&)> InstallHooks;

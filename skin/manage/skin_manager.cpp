@@ -11,6 +11,7 @@
 #include "skin/data/skin_messages.h"
 #include "skin/data/skin_package.h"
 #include "skin/data/skin_version.h"
+#include "skin/manage/glow_effect.h"
 #include "skin/manage/manager_seams.h"
 #include "skin/manage/skin_data_load.h"
 #include "skin/protocol/command_broadcast.h"
@@ -383,7 +384,7 @@ void TsSkinManager::SetCommonSections(const std::vector<std::string>& lines) {
 
 void TsSkinManager::AnnounceSkin(bool repaint) {
   if (IsLoading() || IsReading()) return;
-  if (DefaultManager == this && Seams().DestroyGlowWindows) Seams().DestroyGlowWindows();
+  if (DefaultManager == this) DestroyGlowWindows();
   if (!IsDesigning() && repaint && Seams().FreezeForms) Seams().FreezeForms(*this);
   commonData_->CommonSkinData.Active = false;
   commonData_->InitConstantIndexes();
@@ -434,7 +435,7 @@ void TsSkinManager::RedrawForms() {
 
 void TsSkinManager::RemoveSkin() {
   skinRemoving_ = true;
-  if (Seams().DestroyGlowWindows) Seams().DestroyGlowWindows();
+  DestroyGlowWindows();
   UnInstallHook();
   commonData_->CommonSkinData.Active = false;
   BroadcastToForms(ManagerMessage(SKC_SKIN_REMOVED, this));

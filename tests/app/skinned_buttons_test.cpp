@@ -27,10 +27,13 @@ class SkinnedButtons : public ProgramTest {
   }
   pf::Point Over(const wg::TControl& c) { return c.ClientToScreen({c.Width() / 2, c.Height() / 2}); }
   pf::Point Away() { return program_->MainForm().ClientToScreen({5, 5}); }
+  // State changes fade; the longest fade, back to normal, takes 20 frames of 10 ms.
+  void LetFadesEnd() { driver_->Advance(250); }
   // Focus in the feed field, the pointer over the window's top left: the buttons show their normal faces.
   void Rest() {
     Click(Control("edFeed"));
     driver_->MoveTo(Away());
+    LetFadesEnd();
   }
 
   // The button section painted alone at the button's size, in a state, over the form's colour: what the button
@@ -98,14 +101,17 @@ TEST_F(SkinnedButtons, CalculateShowsTheButtonSectionsNormalHotAndPressedFaces) 
   }
 
   driver_->MoveTo(Over(calculate));
+  LetFadesEnd();
   EXPECT_EQ(calculate.ButtonState(), skin::csHot);
   EXPECT_EQ(Differing(calculate, *hot), 0);
 
   driver_->Press(Over(calculate));
+  LetFadesEnd();
   EXPECT_EQ(calculate.ButtonState(), skin::csPressed);
   EXPECT_EQ(Differing(calculate, *pressed), 0);
   EXPECT_GT(Differing(calculate, *hot), 100) << "the skin's pressed face differs from its hot one";
   driver_->Release(Over(calculate));
+  LetFadesEnd();
   EXPECT_EQ(dynamic_cast<wg::TControl&>(Control("sLabel1")).Caption(), "3.0625 µm");
   EXPECT_EQ(Differing(calculate, *hot), 0) << "back to hot under the pointer";
 }
@@ -127,8 +133,10 @@ TEST_F(SkinnedButtons, TheCaptionIsInTheSectionsTextColourAndInItsHotColourUnder
   Rest();
   EXPECT_TRUE(InTextColour(CaptionInk(calculate), 0x28));
   driver_->MoveTo(Over(calculate));
+  LetFadesEnd();
   EXPECT_TRUE(InTextColour(CaptionInk(calculate), 0x00));
   driver_->MoveTo(Away());
+  LetFadesEnd();
   EXPECT_TRUE(InTextColour(CaptionInk(calculate), 0x28));
 }
 

@@ -2,7 +2,8 @@
 # The skinned Calculate button of the real program on a real X server (Xvfb): with the pointer over it the window
 # shows exactly what the headless desktop shows with the pointer there (the button's hot face and caption), and
 # after a click exactly what the headless desktop shows after the same click (the result, Calculate focused with
-# its dots). The focus is first moved to "?" with Shift+Tab, so that Calculate is hot from the pointer alone.
+# its dots). The focus is first moved to "?" with Shift+Tab, so that Calculate is hot from the pointer alone. Each
+# change fades; the pictures are taken once the fades have ended.
 #
 # usage: app_button_states_test.sh TORNAVEL X_SCREEN
 set -u
@@ -18,8 +19,10 @@ key Shift+Tab
 move Form1.sLabel5
 shot-window Form1 $work/rest.png
 move Form1.sButton1
+wait 250
 shot-window Form1 $work/hover.png
 click Form1.sButton1
+wait 250
 expect Form1.sLabel1 3.0625 µm
 shot-window Form1 $work/clicked.png
 STEPS

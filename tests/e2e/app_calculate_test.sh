@@ -16,12 +16,14 @@ cat >"$work/ref.txt" <<STEPS
 where Form1.sButton1
 where Form1.edFeed
 click Form1.sButton1
+wait 250
 expect Form1.sLabel1 3.0625 µm
 shot-window Form1 $work/ref.png
 click Form1.edFeed
 key Ctrl+A
 type 0.1
 click Form1.sButton1
+wait 250
 expect Form1.sLabel1 6.25 µm
 shot-window Form1 $work/typed.png
 STEPS

@@ -51,6 +51,7 @@ rclick-at Form1 $feed_x $feed_y
 shot $work/edit-menu-screen.png
 type p
 click Form1.sButton1
+wait 250
 expect Form1.sLabel1 76.5625 µm
 shot-window Form1 $work/pasted.png
 click Form1.edCornerRad
@@ -61,6 +62,7 @@ expect-box Tornavel | Floating point division by zero.
 ok
 key Tab
 type 5
+wait 250
 shot-window Form1 $work/typed-after-box.png
 STEPS
 "$tornavel" --headless --script "$work/ref.txt" >"$work/ref.out" 2>&1 || fail "the headless run failed"

@@ -21,6 +21,7 @@ type 12.5
 expect Form1.edFeed 12.5
 shot-window Form1 $work/typed.png
 click Form1.sButton1
+wait 250
 expect Form1.edFeed 12.500
 expect Form1.sLabel1 97656.25 µm
 shot-window Form1 $work/calculated.png

@@ -13,9 +13,12 @@
 #include "platform/backend/headless/ui_driver.h"
 #include "skin/controls/registration.h"
 #include "skin/data/skin_common_data.h"
+#include "skin/manage/glow_effect.h"
 #include "skin/manage/skin_manager.h"
+#include "skin/manage/state_fade.h"
 #include "skin/render/bitmap32.h"
 #include "skin/render/recolor.h"
+#include "tests/skin/data/image_builder.h"
 #include "tests/skin/data/package_builder.h"
 #include "widget/forms.h"
 #include "widget/layout_reader.h"
@@ -77,6 +80,8 @@ class SkinnedButton : public ::testing::Test {
     return button;
   }
   pf::Point At(const wg::TControl& c, int x, int y) { return c.ClientToScreen({x, y}); }
+  // State changes fade; the longest fade, back to normal, takes 20 frames of 10 ms.
+  void LetFadesEnd() { driver_->Advance(250); }
   pf::Point Centre(const wg::TControl& c) { return At(c, c.Width() / 2, c.Height() / 2); }
   // The face away from the caption.
   std::uint32_t Face(const wg::TControl& c) { return driver_->ScreenPixel(At(c, 4, c.Height() / 2)); }
@@ -114,24 +119,27 @@ TEST_F(SkinnedButton, TheMouseMakesItHotPressesItAndClicksItOnReleaseOverIt) {
   EXPECT_EQ(normalText, kText);
 
   driver_->MoveTo(Centre(*button_));
+  LetFadesEnd();
   EXPECT_EQ(button_->ButtonState(), csHot);
   EXPECT_EQ(Face(*button_), kHotFace);
   EXPECT_EQ(Darkest(*button_).first, kHotText);
 
   driver_->Press(Centre(*button_));
+  LetFadesEnd();
   EXPECT_EQ(button_->ButtonState(), csPressed);
   EXPECT_EQ(Face(*button_), kHotFace) << "the pressed state takes the hot look";
   EXPECT_EQ(Darkest(*button_).second, normalColumn + 1) << "the caption moves one pixel to the right";
   EXPECT_EQ(clicks_, 0);
 
   driver_->Release(Centre(*button_));
+  LetFadesEnd();
   EXPECT_EQ(clicks_, 1);
   EXPECT_EQ(button_->ButtonState(), csHot) << "focused by the press, and under the pointer";
   EXPECT_EQ(Darkest(*button_).second, normalColumn);
 
   driver_->MoveTo(At(*form_, 300, 5));
   edit_->SetFocus();
-  driver_->Settle();
+  LetFadesEnd();
   EXPECT_EQ(button_->ButtonState(), csNormal);
   EXPECT_EQ(Face(*button_), kFace);
 }
@@ -325,6 +333,195 @@ TEST_F(SkinnedButton, ALayoutSetsTheButtonsOwnSettingsAndItsSkinData) {
   EXPECT_THROW(wg::ReadLayout(*wg::Make<wg::TForm>(app_.get()),
                               "object P: TForm\n  object c: TsButton\n    AnimatEvents = [aeSideways]\n  end\nend\n"),
                wg::EReadError);
+}
+
+// ---- Fades ----
+
+// A frame of a fade between the faces C0C0C0 and E0E0E0 keeps `weight` / 256 of the first:
+// ((first - second) * weight + second * 256) >> 8 in each channel.
+std::uint32_t FadeFrame(std::uint32_t first, std::uint32_t second, int weight) {
+  const int a = static_cast<int>(first & 0xFF), b = static_cast<int>(second & 0xFF);
+  const auto channel = static_cast<std::uint32_t>(((a - b) * weight + b * 256) >> 8);
+  return channel << 16 | channel << 8 | channel;
+}
+
+TEST_F(SkinnedButton, EnteringFadesTheFaceFrameByFrameToTheHotLook) {
+  driver_->MoveTo(Centre(*button_));
+  // Ten frames: the fade level climbs 25.5 a frame, rounded halves to even (26, 51, 76, 102, ...), and the old
+  // face keeps 255 - level of the weight.
+  EXPECT_EQ(Face(*button_), 0xC3C3C3u) << "the first frame at once";
+  EXPECT_EQ(Face(*button_), FadeFrame(kFace, kHotFace, 255 - 26));
+  driver_->Advance(10);
+  EXPECT_EQ(Face(*button_), FadeFrame(kFace, kHotFace, 255 - 51));
+  driver_->Advance(30);
+  EXPECT_EQ(Face(*button_), FadeFrame(kFace, kHotFace, 255 - 128));
+  EXPECT_TRUE(button_->SkinData().AnimationRunning());
+  driver_->Advance(50);
+  EXPECT_EQ(Face(*button_), kHotFace) << "the tenth frame is the hot face itself";
+  EXPECT_FALSE(button_->SkinData().AnimationRunning());
+  EXPECT_FALSE(FadeTimerRunning());
+}
+
+TEST_F(SkinnedButton, LeavingFadesBackInTwentyFramesThatEndOnTheNormalFace) {
+  driver_->MoveTo(Centre(*button_));
+  LetFadesEnd();
+  driver_->MoveTo(At(*form_, 300, 5));
+  // From level 255 down 12.75 a frame; the level is now the hot face's weight.
+  EXPECT_EQ(Face(*button_), FadeFrame(kHotFace, kFace, 242));
+  driver_->Advance(180);
+  EXPECT_EQ(Face(*button_), FadeFrame(kHotFace, kFace, 13)) << "the nineteenth frame";
+  EXPECT_NE(button_->SkinData().AnimTimer, nullptr);
+  driver_->Advance(10);
+  EXPECT_EQ(Face(*button_), kFace) << "the last frame has the normal face's whole weight";
+  EXPECT_EQ(button_->SkinData().AnimTimer, nullptr) << "the fade back to normal lets the timer go";
+  EXPECT_FALSE(FadeTimerRunning());
+}
+
+TEST_F(SkinnedButton, AChangeThatDoesNotFadeEndsARunningFadeOnItsOwnLook) {
+  button_->SetAnimatEvents(aeMouseEnter);  // entering fades, leaving does not
+  driver_->MoveTo(Centre(*button_));
+  driver_->Advance(20);
+  driver_->MoveTo(At(*form_, 300, 5));
+  EXPECT_EQ(Face(*button_), kFace) << "at once";
+  driver_->Advance(200);
+  EXPECT_EQ(Face(*button_), kFace) << "the fade to hot did not go on";
+  EXPECT_FALSE(FadeTimerRunning());
+}
+
+TEST_F(SkinnedButton, AButtonGoneInTheMiddleOfItsFadeTakesItsFadeWithIt) {
+  driver_->MoveTo(Centre(*button_));
+  ASSERT_TRUE(FadeTimerRunning());
+  wg::Free(button_);
+  button_ = nullptr;
+  EXPECT_FALSE(FadeTimerRunning());
+  driver_->Advance(100);
+}
+
+TEST_F(SkinnedButton, ASkinAnnouncedAgainStopsTheFadeOnTheLookOfTheState) {
+  driver_->MoveTo(Centre(*button_));
+  driver_->Advance(20);
+  manager_->UpdateSkin(true);
+  driver_->Settle();
+  EXPECT_FALSE(button_->SkinData().AnimationRunning());
+  EXPECT_EQ(Face(*button_), kHotFace);
+  driver_->MoveTo(At(*form_, 300, 5));
+  LetFadesEnd();
+  EXPECT_EQ(Face(*button_), kFace);
+}
+
+// ---- Glow ----
+
+// The button section of this skin glows: a red glow picture of 20 x 10 with 4-pixel borders over a grey mask that
+// lets a quarter of the background through, drawn 2 pixels inside its borders' widths around the button.
+std::vector<std::uint8_t> GlowingPackage() {
+  std::unique_ptr<pf::Bitmap> master = pf::Bitmap::Create(20, 20);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) master->SetPixel(x, y, y < 10 ? 0xFF0000 : 0x404040);
+  }
+  const std::vector<std::uint8_t> bmp = testing::MakeBmp24(*master);
+  return testing::MakePackage(
+      {{"Options.dat",
+        "[GLOBALINFO]\r\nVERSION=8.00\r\nMASTERBITMAP=MASTER.BMP\r\nCOLOR=$ECECEC\r\n"
+        "[BUTTON]\r\nSTATES=3\r\nCOLOR=$C0C0C0\r\nHOTCOLOR=$E0E0E0\r\nTRANSPARENCY=0\r\nHOTTRANSPARENCY=0\r\n"
+        "GLOW=1\r\nGLOWMARGIN=2\r\nGLOW0=^0000^0000^0020^0020^0004^0004^0004^0004^1^1^0^0\r\n"},
+       {"Master.bmp", std::string(bmp.begin(), bmp.end())}});
+}
+
+class GlowingButton : public SkinnedButton {
+ protected:
+  void SetUp() override {
+    SkinnedButton::SetUp();
+    TsStoredSkin& stored = *manager_->InternalSkins().Add();
+    stored.Name = "Glowing";
+    stored.PackedData() = wg::TMemoryStream(GlowingPackage());
+    manager_->SetSkinName("Glowing");
+    driver_->Settle();
+  }
+  pf::Hwnd GlowWindow() {
+    const TacGlowEffect* glow = GlowEffect(button_->SkinData().GlowID);
+    return glow ? glow->Window() : 0;
+  }
+};
+
+TEST_F(GlowingButton, ThePointerBringsAGlowWindowAroundTheButtonThatFollowsTheFade) {
+  ASSERT_GE(manager_->CommonData().GetMaskIndex(button_->SkinData().SkinIndex, "BUTTON", "GLOW0"), 0);
+  EXPECT_EQ(LiveGlowCount(), 0);
+  const pf::Point beside = At(*button_, -1, 15);
+  const std::uint32_t form = driver_->ScreenPixel(beside);
+  driver_->MoveTo(Centre(*button_));
+  const pf::Hwnd glow = GlowWindow();
+  ASSERT_NE(glow, 0u);
+  EXPECT_EQ(LiveGlowCount(), 1);
+  const std::uint32_t ex = pf::GetExStyle(glow);
+  for (std::uint32_t style : {pf::WS_EX_LAYERED, pf::WS_EX_TRANSPARENT, pf::WS_EX_TOOLWINDOW, pf::WS_EX_NOACTIVATE}) {
+    EXPECT_TRUE(ex & style) << std::hex << style;
+  }
+  EXPECT_TRUE(pf::IsWindowVisible(glow));
+  EXPECT_EQ(pf::GetOwner(glow), form_->WindowHandle());
+  EXPECT_EQ(pf::GetActiveWindow(), form_->WindowHandle()) << "showing the glow activates nothing";
+  // The button's rectangle grown on each side by the border's width less the margin: 4 - 2.
+  EXPECT_EQ(pf::GetWindowRect(glow), pf::GetWindowRect(button_->WindowHandle()).Inflate(2, 2));
+
+  EXPECT_EQ(pf::GetLayeredImageAlpha(glow), 26) << "the first frame's level";
+  driver_->Advance(10);
+  EXPECT_EQ(pf::GetLayeredImageAlpha(glow), 51);
+  LetFadesEnd();
+  EXPECT_EQ(pf::GetLayeredImageAlpha(glow), 255);
+  // Around the button the glow's red shows over the form, three quarters of it.
+  const std::uint32_t shown = driver_->ScreenPixel(beside);
+  EXPECT_NEAR(static_cast<int>(shown >> 16), (0xFF * 191 + static_cast<int>(form >> 16) * 64) / 255, 2);
+  EXPECT_NEAR(static_cast<int>(shown & 0xFF), static_cast<int>(form & 0xFF) * 64 / 255, 2);
+  // The pointer goes through it.
+  EXPECT_EQ(pf::WindowFromPoint(beside), form_->WindowHandle());
+
+  driver_->MoveTo(At(*form_, 300, 5));
+  EXPECT_TRUE(pf::IsWindow(glow)) << "the glow fades out with the face";
+  EXPECT_LT(pf::GetLayeredImageAlpha(glow), 255);
+  LetFadesEnd();
+  EXPECT_FALSE(pf::IsWindow(glow));
+  EXPECT_EQ(button_->SkinData().GlowID, -1);
+  EXPECT_EQ(LiveGlowCount(), 0);
+}
+
+TEST_F(GlowingButton, WithoutAnimationTheGlowComesAndGoesWhole) {
+  manager_->Effects().AllowAnimation = false;
+  driver_->MoveTo(Centre(*button_));
+  const pf::Hwnd glow = GlowWindow();
+  ASSERT_NE(glow, 0u);
+  EXPECT_EQ(pf::GetLayeredImageAlpha(glow), 255);
+  EXPECT_EQ(Face(*button_), kHotFace);
+  driver_->MoveTo(At(*form_, 300, 5));
+  EXPECT_FALSE(pf::IsWindow(glow));
+  EXPECT_EQ(LiveGlowCount(), 0);
+}
+
+TEST_F(GlowingButton, NoGlowWhereGlowingIsNotAllowed) {
+  manager_->Effects().AllowGlowing = false;
+  const std::size_t windows = pf::GetTopLevelWindows().size();
+  driver_->MoveTo(Centre(*button_));
+  LetFadesEnd();
+  EXPECT_EQ(button_->SkinData().GlowID, -1);
+  EXPECT_EQ(pf::GetTopLevelWindows().size(), windows);
+}
+
+TEST_F(GlowingButton, ASkinAnnouncedAgainClosesEveryGlow) {
+  driver_->MoveTo(Centre(*button_));
+  const pf::Hwnd glow = GlowWindow();
+  ASSERT_NE(glow, 0u);
+  manager_->UpdateSkin(true);
+  EXPECT_FALSE(pf::IsWindow(glow));
+  EXPECT_EQ(button_->SkinData().GlowID, -1);
+}
+
+TEST_F(GlowingButton, AButtonGoneTakesItsGlowWithIt) {
+  driver_->MoveTo(Centre(*button_));
+  const pf::Hwnd glow = GlowWindow();
+  ASSERT_NE(glow, 0u);
+  wg::Free(button_);
+  button_ = nullptr;
+  EXPECT_FALSE(pf::IsWindow(glow));
+  EXPECT_EQ(LiveGlowCount(), 0);
+  driver_->Advance(100);
 }
 
 }  // namespace
