@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/backend/headless/headless_desktop.h"
@@ -279,6 +280,8 @@ struct CaptionCase {
   std::string caption;
   wg::TBiDiMode bidi;
 };
+
+void PrintTo(const CaptionCase& c, std::ostream* out) { *out << c.name; }
 
 class SkinnedCaption : public SkinnedFrame, public ::testing::WithParamInterface<CaptionCase> {};
 
