@@ -3,6 +3,7 @@
 #include "app/calculation.h"
 #include "numedit/registration.h"
 #include "skin/controls/registration.h"
+#include "skin/frame/skin_provider.h"
 #include "skin/manage/skin_manager.h"
 #include "widget/registration.h"
 #include "widget/sysutils.h"
@@ -47,6 +48,7 @@ void RegisterAppClasses() {
   numedit::RegisterNumEditClasses();
   skin::RegisterSkinDataClasses();
   skin::RegisterSkinControlClasses();
+  skin::RegisterSkinFrameClasses();
   wg::RegisterClass("TForm1", "TForm", [](wg::TComponent* owner) { return wg::Make<TForm1>(owner); });
   wg::RegisterClass("TForm2", "TForm", [](wg::TComponent* owner) { return wg::Make<TForm2>(owner); });
 }

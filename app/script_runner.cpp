@@ -7,7 +7,7 @@
 //   print NAME         expect NAME TEXT                  focus
 //   box                expect-box TEXT                   ok
 //   pixel FORM X Y     expect-pixel FORM X Y #RRGGBB     shot FILE
-//   shot-window FORM FILE   the window alone, as a PNG
+//   shot-window FORM FILE   the window alone, as a PNG (transparent where its shape cuts it)
 //   where NAME         prints "NAME X Y": the control's centre in its window's coordinates
 //   cursor             prints the pointer's shape (Arrow, Hand, IBeam, ...)   expect-cursor SHAPE
 //   opened             prints every web address opened so far, one per line
@@ -294,8 +294,9 @@ class ScriptRunner {
     } else if (command == "shot-window") {
       auto [form, file] = SplitCommand(args);
       auto image = pf::CaptureWindow(FormNamed(form)->Handle());
+      // What the window's shape cuts away stays transparent in the picture.
       if (!image) throw StepError{"cannot capture " + form};
-      if (const std::string error = pf::SavePngFile(*image, file, false); !error.empty()) throw StepError{error};
+      if (const std::string error = pf::SavePngFile(*image, file, true); !error.empty()) throw StepError{error};
     } else if (command == "where") {
       wg::TControl* control = ControlNamed(args);
       pf::Point centre = Centre(*control);

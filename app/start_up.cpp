@@ -8,6 +8,7 @@
 #include "platform/png_file.h"
 #include "platform/screen.h"
 #include "platform/system.h"
+#include "skin/frame/skin_provider.h"
 #include "widget/layout_reader.h"
 #include "widget/sysutils.h"
 #ifdef TORNAVEL_HAS_SDL
@@ -54,6 +55,10 @@ Program::Program(const StartOptions& options) {
   wg::ReadEmbeddedLayout(*form1_, "Form1");
   form2_ = application_->CreateForm<TForm2>();
   wg::ReadEmbeddedLayout(*form2_, "Form2");
+  // The explanation window's layout has no frame provider. The skin manager's window hook is to give it one when it
+  // is first activated; until the hook is built, it gets the same kind of provider here, made at run time as the
+  // hook makes it, so that its frame is the skin's from its first showing.
+  skin::AttachFrameProvider(*form2_);
   form1_->SetExplanation(form2_);
   // The manager announced its skin when the main window's layout was read, to the windows that were complete;
   // now both are, and both hear of it.
@@ -85,7 +90,8 @@ int RunProgram(const StartOptions& options) {
       program.MainForm().Show();
       pf::PumpMessages();
       auto image = pf::CaptureWindow(program.MainForm().Handle());
-      const std::string error = image ? pf::SavePngFile(*image, options.screenshot, false)
+      // The corners the window's shape cuts away stay transparent.
+      const std::string error = image ? pf::SavePngFile(*image, options.screenshot, true)
                                       : "Cannot write " + options.screenshot + ": the window cannot be captured";
       if (!error.empty()) {
         std::fprintf(stderr, "tornavel: %s\n", error.c_str());

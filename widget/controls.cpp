@@ -191,6 +191,13 @@ void TControl::SetParentColor(bool on) {
   if (on) ParentColorChanged();
 }
 
+void TControl::SetBiDiMode(TBiDiMode mode) {
+  if (mode == bidiMode_) return;
+  bidiMode_ = mode;
+  Perform(CM_BIDIMODECHANGED);
+  Invalidate();
+}
+
 void TControl::SetColor(TColor color) {
   parentColor_ = false;
   if (color == color_) return;

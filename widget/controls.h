@@ -36,6 +36,9 @@ using TKeyEvent = std::function<void(TComponent* sender, int& key, TShiftState s
 using TKeyPressEvent = std::function<void(TComponent* sender, char32_t& key)>;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+// Which way a control's text reads and lines up: left to right, or right to left (text and alignment), right to left
+// keeping its alignment, or right to left in its reading alone.
+enum class TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 enum class TTextLayout { tlTop, tlCenter, tlBottom };
 
 TShiftState KeysToShiftState(pf::WParam keys);
@@ -106,8 +109,16 @@ class TControl : public TComponent {
   void SetCursor(pf::Cursor cursor) { cursor_ = cursor; }
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint) { hint_ = hint; }
-  TAlignment BiDiAlignment(TAlignment a) const { return a; }
-  bool UseRightToLeftReading() const { return false; }
+  TBiDiMode BiDiMode() const { return bidiMode_; }
+  // A change tells the control (CM_BIDIMODECHANGED).
+  void SetBiDiMode(TBiDiMode mode);
+  bool UseRightToLeftReading() const { return bidiMode_ != TBiDiMode::bdLeftToRight; }
+  bool UseRightToLeftAlignment() const { return bidiMode_ == TBiDiMode::bdRightToLeft; }
+  // An alignment as the control shows it: left and right trade places when it lines up right to left.
+  TAlignment BiDiAlignment(TAlignment a) const {
+    if (!UseRightToLeftAlignment() || a == TAlignment::taCenter) return a;
+    return a == TAlignment::taLeftJustify ? TAlignment::taRightJustify : TAlignment::taLeftJustify;
+  }
 
   virtual void Invalidate();
   virtual void Update();
@@ -160,6 +171,7 @@ class TControl : public TComponent {
   TPopupMenu* popupMenu_ = nullptr;
   std::string hint_;
   pf::Cursor cursor_ = pf::Cursor::Arrow;
+  TBiDiMode bidiMode_ = TBiDiMode::bdLeftToRight;
   bool updatingFont_ = false;
 };
 

@@ -21,6 +21,9 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
 }
 
 TCustomForm::~TCustomForm() {
+  // The form's components hear that it goes before its window does: a component that watches the form's messages
+  // then leaves them alone while the window is taken down.
+  if (!IsDestroying()) BeforeDestruction();
   if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
   if (OnDestroy && !IsLoading()) OnDestroy(this);
 }

@@ -28,7 +28,8 @@ inline constexpr pf::Message CM_ACTIVATE = CM_BASE + 0, CM_DEACTIVATE = CM_BASE 
                              CM_SYSCOLORCHANGE = CM_BASE + 27, CM_WININICHANGE = CM_BASE + 28,
                              CM_SHOWHINTCHANGED = CM_BASE + 29, CM_HITTEST = CM_BASE + 30, CM_RELEASE = CM_BASE + 31,
                              CM_CANCELMODE = CM_BASE + 32, CM_MOUSEWHEEL = CM_BASE + 33,
-                             CM_ISTOOLCONTROL = CM_BASE + 34, CM_PARENTBIDIMODECHANGED = CM_BASE + 35;
+                             CM_ISTOOLCONTROL = CM_BASE + 34, CM_PARENTBIDIMODECHANGED = CM_BASE + 35,
+                             CM_BIDIMODECHANGED = CM_BASE + 36;
 
 // Platform notifications a parent hands back to the control they concern.
 inline constexpr pf::Message CN_BASE = 0xBC00;

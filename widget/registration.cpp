@@ -23,6 +23,16 @@ TNotifyEvent AsEvent(TComponent& component, const PropertyValue& v, std::string_
   return handler;
 }
 
+namespace {
+
+const std::pair<const char*, TBiDiMode> kBiDiModes[] = {
+    {"bdLeftToRight", TBiDiMode::bdLeftToRight},
+    {"bdRightToLeft", TBiDiMode::bdRightToLeft},
+    {"bdRightToLeftNoAlign", TBiDiMode::bdRightToLeftNoAlign},
+    {"bdRightToLeftReadingOnly", TBiDiMode::bdRightToLeftReadingOnly}};
+
+}  // namespace
+
 void AddControlProperties(ClassInfo& info) {
   using P = const PropertyValue&;
   info.Prop<TControl>("Left", [](TControl& c, P v) { c.SetLeft(static_cast<int>(AsInteger(v, "Left"))); })
@@ -59,6 +69,7 @@ void AddControlProperties(ClassInfo& info) {
                       })
       .Prop<TControl>("Tag", [](TControl& c, P v) { c.SetTag(static_cast<std::intptr_t>(AsInteger(v, "Tag"))); })
       .Prop<TControl>("Hint", [](TControl& c, P v) { c.SetHint(AsString(v, "Hint")); })
+      .Prop<TControl>("BiDiMode", [](TControl& c, P v) { c.SetBiDiMode(EnumFromName(v, "BiDiMode", kBiDiModes)); })
       .Prop<TControl>("OnClick", [](TControl& c, P v) { c.OnClick = AsEvent(c, v, "OnClick"); });
 }
 

@@ -23,6 +23,8 @@ class Exception : public std::runtime_error {
 class EAbort : public Exception {
  public:
   EAbort() : Exception("Operation aborted") {}
+  // Still shown to nobody: the text says why, for whoever catches it.
+  explicit EAbort(const std::string& message) : Exception(message) {}
 };
 class EConvertError : public Exception {
   using Exception::Exception;

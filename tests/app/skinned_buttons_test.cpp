@@ -36,14 +36,15 @@ class SkinnedButtons : public ProgramTest {
     LetFadesEnd();
   }
 
-  // The button section painted alone at the button's size, in a state, over the form's colour: what the button
-  // must show outside its caption.
-  std::unique_ptr<pf::Bitmap> Expected(const skin::TsButton& button, int state) {
+  // The button section painted alone at the button's size, in a state, over the background its form gives it (the
+  // form's skinned image under the button): what the button must show outside its caption.
+  std::unique_ptr<pf::Bitmap> Expected(skin::TsButton& button, int state) {
     const skin::TacSkinCommonData& skin = Manager().CommonData();
     std::unique_ptr<pf::Bitmap> face = skin::NewBitmap32(button.Width(), button.Height());
-    const pf::Color formColor = pf::ResolveColor(static_cast<pf::Color>(program_->MainForm().Color()));
-    skin::PaintSection(skin.GetSkinIndex("BUTTON"), skin::TCacheInfo{nullptr, 0, 0, formColor, {}, false}, -1, -1,
-                       &skin, face.get(), {0, 0}, face->Bounds(), state);
+    skin::BackgroundInfo info;
+    skin::RequestParentBackground(info, *button.Parent(), false);
+    skin::PaintSection(skin.GetSkinIndex("BUTTON"), skin::BackgroundToCache(info), -1, -1, &skin, face.get(),
+                       {button.Left(), button.Top()}, face->Bounds(), state);
     return face;
   }
   // How many pixels of the button on the screen, outside the box around its caption (and its focus dots), differ
@@ -91,7 +92,8 @@ TEST_F(SkinnedButtons, CalculateShowsTheButtonSectionsNormalHotAndPressedFaces) 
   EXPECT_GT(Differing(calculate, *hot), 100) << "the skin's hot face differs from its normal one";
 
   // No pixel of the classic button face is left inside the border.
-  const std::uint32_t classic = driver_->ScreenPixel(program_->MainForm().ClientToScreen({2, 60}));
+  const pf::Color face = pf::ResolveColor(pf::SysColorValue(pf::COLOR_BTNFACE));
+  const std::uint32_t classic = ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);
   const std::unique_ptr<pf::Bitmap> screen = driver_->Screen();
   for (int y = 3; y < calculate.Height() - 3; ++y) {
     for (int x = 3; x < calculate.Width() - 3; ++x) {

@@ -8,8 +8,8 @@
 # - a click anywhere outside an open menu, even on the bare desktop, closes it without doing anything else;
 # - after the division-by-zero box is closed with Enter, the main window has the X keyboard focus again and typed
 #   keys reach the control that had it; so it has after the explanation window is closed with Alt+F4;
-# - Alt+F4 typed on the keyboard, the close box and the window manager's close request each end the program with
-#   status 0 within a second; on the headless desktop Alt+F4 and the close box end it too.
+# - Alt+F4 typed on the keyboard, a click on the skin's close button and the window manager's close request each end
+#   the program with status 0 within a second; on the headless desktop Alt+F4 and the close button end it too.
 # Screenshots of the X screen with each menu open are left beside the test as e2e-MODE-*.png.
 #
 # usage: desktop_session_test.sh TORNAVEL X_SCREEN bare|openbox
@@ -174,10 +174,11 @@ echo "ok: after the explanation window closes the main window has the keyboard f
 close_with_alt_f4
 echo "ok: Alt+F4 ends the program with status 0 within a second"
 
-# The close box of the window's frame lies 13 pixels in from its right edge, 11 down.
+# The skin's close button: its 16 x 14 picture ends 8 pixels in from the window's right edge, centred on the
+# caption's middle row, 10 down. The click goes to its middle, where the frame's close box answers it.
 start_program
 width=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
-xdotool mousemove --window "$wid" $((width - 13)) 11 click 1
+xdotool mousemove --window "$wid" $((width - 16)) 10 click 1
 ends_within 1 "the close box"
 echo "ok: the close box ends the program with status 0 within a second"
 
@@ -188,7 +189,7 @@ echo "ok: the window manager's close request ends the program with status 0 with
 
 # The same ways out on the headless desktop: the steps after the closing one never run.
 if [ "$mode" = bare ]; then
-  for way in "key Alt+F4" "click-at Form1 $((width - 13)) 11"; do
+  for way in "key Alt+F4" "click-at Form1 $((width - 16)) 10"; do
     printf '%s\nprint Form1.edFeed\n' "$way" >"$work/close.txt"
     timeout 10 "$tornavel" --headless --script "$work/close.txt" >"$work/close.out" 2>&1
     status=$?

@@ -12,6 +12,7 @@
 //                                                  or "pointer-root"
 //   x_screen close WINDOW                          asks the window to close, as a window manager does
 //   x_screen locate PART.png WHOLE.png             prints "X Y" where PART appears, pixel for pixel, in WHOLE
+//                                                  (PART's fully transparent pixels match anything)
 //   x_screen crop WHOLE.png X Y WIDTH HEIGHT OUT.png  saves a part of a picture
 #include <unistd.h>
 
@@ -237,10 +238,13 @@ int Close(unsigned long window) {
   return sent ? 0 : 1;
 }
 
+// Fully transparent pixels of the part (where a window's shape cuts it) match whatever lies behind.
 bool MatchesAt(const pf::Bitmap& part, const pf::Bitmap& whole, int left, int top) {
   for (int y = 0; y < part.Height(); ++y) {
     for (int x = 0; x < part.Width(); ++x) {
-      if ((part.Pixel(x, y) & 0xFFFFFF) != (whole.Pixel(left + x, top + y) & 0xFFFFFF)) return false;
+      const std::uint32_t pixel = part.Pixel(x, y);
+      if ((pixel >> 24) == 0) continue;
+      if ((pixel & 0xFFFFFF) != (whole.Pixel(left + x, top + y) & 0xFFFFFF)) return false;
     }
   }
   return true;

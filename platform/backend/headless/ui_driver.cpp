@@ -132,7 +132,8 @@ bool UiDriver::SaveScreen(const std::string& path) const {
 
 bool UiDriver::SaveWindow(Hwnd topLevel, const std::string& path) const {
   auto image = CaptureWindow(topLevel);
-  return image && SavePng(*image, path, false);
+  // What the window's shape cuts away stays transparent in the picture.
+  return image && SavePng(*image, path, true);
 }
 
 }  // namespace pf

@@ -1,0 +1,83 @@
+// The skinned frame of the real program's main window on the headless desktop, under the stored skin: the whole
+// window image painted again (the form's section over the window, the title band, the caption, the close button)
+// and its frame strips copied into the window, as a skin change or an activation does; the strips copied alone from
+// an image that is up to date, as a plain frame paint does; and an activation change, which paints the image for the
+// new look and shows it in the frame and the client area.
+// Goal on the development machine: the whole frame repaint under 300 us.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/start_up.h"
+#include "platform/backend/headless/headless_desktop.h"
+#include "platform/system.h"
+#include "skin/frame/skin_provider.h"
+
+namespace {
+
+struct MainWindow {
+  MainWindow() {
+    pf::InstallHeadlessDesktop({1280, 800});
+    pf::SetNumberFormat({".", ","});
+    app::StartOptions options;
+    options.exePath = "/usr/bin/tornavel";
+    program = std::make_unique<app::Program>(options);
+    program->MainForm().Show();
+    pf::PumpMessages();
+    provider = dynamic_cast<skin::TsSkinProvider*>(program->MainForm().FindComponent("sSkinProvider1"));
+  }
+  ~MainWindow() {
+    program.reset();
+    pf::PumpMessages();
+  }
+  bool Ready() const { return provider && provider->FrameDrawn(); }
+  std::unique_ptr<app::Program> program;
+  skin::TsSkinProvider* provider = nullptr;
+};
+
+void BM_MainWindowFrameRepaint(benchmark::State& state) {
+  MainWindow window;
+  if (!window.Ready()) {
+    state.SkipWithError("the main window has no skinned frame");
+    return;
+  }
+  const int before = window.provider->ImagePaints();
+  for (auto _ : state) {
+    window.provider->SkinData().BGChanged = true;
+    window.provider->PaintFrame();
+  }
+  if (window.provider->ImagePaints() - before != static_cast<int>(state.iterations())) {
+    state.SkipWithError("the image was not painted every time");
+  }
+}
+BENCHMARK(BM_MainWindowFrameRepaint)->Unit(benchmark::kMicrosecond);
+
+void BM_MainWindowFrameCopy(benchmark::State& state) {
+  MainWindow window;
+  if (!window.Ready()) {
+    state.SkipWithError("the main window has no skinned frame");
+    return;
+  }
+  const pf::Hwnd form = window.program->MainForm().WindowHandle();
+  for (auto _ : state) pf::SendMessage(form, pf::WM_NCPAINT, 1, 0);
+}
+BENCHMARK(BM_MainWindowFrameCopy)->Unit(benchmark::kMicrosecond);
+
+void BM_MainWindowActivationChange(benchmark::State& state) {
+  MainWindow window;
+  if (!window.Ready()) {
+    state.SkipWithError("the main window has no skinned frame");
+    return;
+  }
+  const pf::Hwnd form = window.program->MainForm().WindowHandle();
+  bool active = true;
+  for (auto _ : state) {
+    active = !active;
+    pf::SendMessage(form, pf::WM_NCACTIVATE, active ? 1 : 0, 0);
+  }
+}
+BENCHMARK(BM_MainWindowActivationChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

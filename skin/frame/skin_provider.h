@@ -1,0 +1,228 @@
+#pragma once
+// The skinned window frame. A TsSkinProvider on a form paints the form's title bar, caption, title buttons and
+// borders, and the form's client background, from the loaded skin. The form keeps the platform's own frame: the
+// caption height and border widths stay the platform's, and so does its hit testing. The provider paints the whole
+// window image into the cache of its skin data, copies the frame strips into the window's frame and the client part
+// into the client area, answers the form's skinned children with that image as their background, and cuts the
+// key-coloured corners of the skin's border out of the window's shape.
+//
+// It takes over the form's window procedure and keeps the one it found: every message it does not handle, and every
+// message while the form is not skinned, goes on to that procedure.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/region.h"
+#include "skin/frame/frame_layout.h"
+#include "skin/manage/control_skin_data.h"
+#include "skin/paint/skinned_text.h"
+#include "widget/classes.h"
+#include "widget/controls.h"
+#include "widget/forms.h"
+#include "widget/graphics.h"
+
+namespace skin {
+
+// Text shown after the caption, in a font of its own.
+struct TacAddedTitle {
+  bool ShowMainCaption = true;
+  std::string Text;
+  wg::TFont Font;
+  TacAddedTitle() { Font.SetColor(wg::clNone); }
+};
+
+// The icon at the title's left.
+struct TsTitleIcon {
+  int Width = 0, Height = 0;  // 0: from the caption height
+  bool Visible = true;
+};
+
+// A header band below the caption.
+struct TacFormHeader {
+  int AdditionalHeight = 0;
+};
+
+// A title button of the application's own, right of the caption and left of the system buttons.
+class TsTitleButton : public wg::TCollectionItem {
+ public:
+  explicit TsTitleButton(wg::TCollection* collection) : wg::TCollectionItem(collection) {}
+  std::string ClassName() const override { return "TsTitleButton"; }
+  std::string Name;
+  std::string Hint;
+  bool Enabled = true;
+  bool Visible = true;
+  bool UseSkinData = true;  // drawn with the skin's "TITLEBUTTON" mask
+  TsCaptionButton Data;
+};
+
+class TsTitleButtons : public wg::TCollection {
+ public:
+  explicit TsTitleButtons(wg::TPersistent* owner)
+      : wg::TCollection(owner, [](wg::TCollection* c) { return new TsTitleButton(c); }) {}
+  std::string ClassName() const override { return "TsTitleButtons"; }
+  TsTitleButton* Item(int index) const { return static_cast<TsTitleButton*>(Items(index)); }
+};
+
+// Bits of a provider's FormState.
+enum TsFormStateBits : std::uint32_t {
+  fsShowAnimation = 0x80,   // a show animation runs: the frame is not painted
+  fsHideAnimation = 0x200,  // a hide animation runs: the frame is not painted
+  fsGlueMoving = 0x40000,   // the form is moved with its master form
+};
+
+class TsSkinProvider : public wg::TComponent, private FrameOwner {
+ public:
+  // The owner must be a form: any other owner raises a silent abort. On a form that a provider made at run time
+  // serves already, a new provider takes its place (the old one is freed); on a form whose provider came with
+  // its layout, a new one stays inert and changes nothing.
+  explicit TsSkinProvider(wg::TComponent* owner);
+  ~TsSkinProvider() override;
+  std::string ClassName() const override { return "TsSkinProvider"; }
+  void Loaded() override;
+
+  TsCommonData& SkinData() { return *FCommonData; }
+  const TsCommonData& SkinData() const { return *FCommonData; }
+  wg::TCustomForm* Form() const override { return form_; }
+  // Serves no form: another provider had it first.
+  bool Inert() const { return inert_; }
+  // Made at run time (by the program or the skin manager's hook), not read from a layout.
+  bool CreatedAtRunTime() const { return createdAtRunTime_; }
+
+  // --- Published settings ---
+  bool UseGlobalColor() const { return FUseGlobalColor; }
+  void SetUseGlobalColor(bool on);
+  bool ShowAppIcon() const { return FShowAppIcon; }
+  void SetShowAppIcon(bool on);
+  bool DrawNonClientArea() const { return FDrawNonClientArea; }
+  void SetDrawNonClientArea(bool on);
+  bool DrawClientArea() const { return FDrawClientArea; }
+  void SetDrawClientArea(bool on);
+  wg::TAlignment CaptionAlignment() const { return FCaptionAlignment; }
+  void SetCaptionAlignment(wg::TAlignment alignment);
+  const std::string& TitleSkin() const { return FTitleSkin; }
+  void SetTitleSkin(const std::string& section);
+  TacAddedTitle& AddedTitle() { return FAddedTitle; }
+  TsTitleIcon& TitleIcon() { return FTitleIcon; }
+  TacFormHeader& FormHeader() { return FFormHeader; }
+  TsTitleButtons& TitleButtons() { return FTitleButtons; }
+  bool AllowAnimation = true;
+  bool AllowExtBorders = true;
+  bool AllowBlendOnMoving = true;
+
+  // --- State ---
+  // The frame shows the active look.
+  bool FormActive = false;
+  // The window's shape is built again before the frame is next painted.
+  bool RgnChanged = true;
+  std::uint32_t FormState = 0;  // TsFormStateBits
+  int CurrentHT = 0;
+
+  // The skin's frame is painted: a skin, a form with a frame, and frame painting not turned off.
+  bool FrameDrawn() const;
+  bool Skinned() const;
+  // The title layout of the last full repaint.
+  const FrameLayout& Layout() const { return layout_; }
+  // The title layout as it is now, for the window's current size and styles.
+  FrameLayout CurrentLayout() const;
+  // The saved background of the title buttons' area, and where it lies in the window image.
+  const wg::TBitmap& TempBmp() const { return tempBmp_; }
+  pf::Rect TempBmpRect() const { return tempBmpRect_; }
+  // Where the client area starts in the window image.
+  pf::Point ClientOffset() const;
+  // Paints the whole window image into the cache now: background, title band, caption, buttons.
+  void RepaintImage();
+  // How often the whole window image was painted so far.
+  int ImagePaints() const { return imagePaints_; }
+  // Copies the frame strips from the cache into the window's frame (repainting the image first when it is stale).
+  void PaintFrame();
+  // The title sections and button masks resolved again for the current skin; gives the form the skin's colour.
+  void PrepareForm();
+
+ private:
+  // The window procedure the provider puts in front of the form's, kept apart from the provider so that it can
+  // stay in the chain (passing everything on) when a later procedure was put in front of it and the provider goes.
+  struct Hook;
+  friend struct ProviderProcedure;
+
+  wg::TComponent& Provider() override { return *this; }
+  void WndProc(wg::TMessage& m);
+  void CallOld(wg::TMessage& m);
+  bool HandleSkinCommand(wg::TMessage& m);
+  bool HandleAlwaysCommand(wg::TMessage& m);
+  bool HandleUnskinnedCommand(wg::TMessage& m);
+  void SkinLoaded(wg::TMessage& m);
+  void SkinRemoved(wg::TMessage& m);
+  void ApplySkin(wg::TMessage& m);
+  void AnswerBackground(BackgroundInfo& info);
+  pf::LResult BackgroundDependsOnPosition() const;
+  void LoadInit();
+  bool Unhook();
+
+  void NcPaint(wg::TMessage& m);
+  void EraseBackground(wg::TMessage& m);
+  void Paint(wg::TMessage& m);
+  void Print(wg::TMessage& m);
+  void Size(wg::TMessage& m);
+  void NcActivate(wg::TMessage& m);
+  void SetText(wg::TMessage& m);
+  void RedrawWithFrame();
+  // The frame's look changes with activation: the section has a hot look, or the border a picture per state.
+  bool LooksDifferentWhenInactive() const;
+  // Paints the window image again when it is stale, and the frame with it.
+  void RefreshImage();
+  // The client area's background from the window image (or the form's colour when the image has none).
+  void PaintClient(pf::Dc& dc);
+
+  // Painting (frame_painting.cpp).
+  bool CacheStale() const;
+  void PaintTitleBand(pf::Bitmap& image, int state);
+  void PaintCaption(wg::TBitmap& cache, int state);
+  void PaintIcon(pf::Bitmap& image);
+  void SaveButtonArea(const wg::TBitmap& cache);
+  void RestoreButtonArea(pf::Bitmap& image);
+  void PaintButtons(pf::Bitmap& image);
+  void CopyFrameStrips(pf::Dc& dc);
+  void CopyClient(pf::Dc& dc);
+  void UpdateRegion();
+  pf::Color FormColor() const;
+  int PaintedState() const;
+  wg::TFont CaptionFont() const;
+
+  std::unique_ptr<TsCommonData> FCommonData;
+  wg::TCustomForm* form_ = nullptr;
+  std::shared_ptr<Hook> hook_;
+  bool inert_ = false;
+  bool createdAtRunTime_ = false;
+  bool initialised_ = false;
+  bool painting_ = false;  // the window image is being painted: children asking for it get it as it is
+  int imagePaints_ = 0;
+
+  bool FShowAppIcon = true;
+  bool FUseGlobalColor = true;
+  bool FDrawClientArea = true;
+  bool FDrawNonClientArea = true;
+  std::string FTitleSkin;
+  wg::TAlignment FCaptionAlignment = wg::TAlignment::taLeftJustify;
+  TsTitleIcon FTitleIcon;
+  TacAddedTitle FAddedTitle;
+  TacFormHeader FFormHeader;
+  TsTitleButtons FTitleButtons{this};
+  int FHeaderIndex = -1, FTitleSkinIndex = -1, FCaptionSkinIndex = -1;
+  // The caption's glow for the active and the inactive look, kept until the caption or the size changes.
+  std::unique_ptr<GlowMask> FGlow1, FGlow2;
+
+  FrameLayout layout_;
+  wg::TBitmap tempBmp_;
+  pf::Rect tempBmpRect_;
+  pf::Rect lastClientRect_;
+};
+
+// Gives a form that has none a frame provider made at run time, as the skin manager's window hook gives one to a
+// form without a provider: it does not take the skin manager's global colour, and it prepares itself when its form
+// is first painted. Answers the provider that serves the form.
+TsSkinProvider* AttachFrameProvider(wg::TCustomForm& form);
+
+// Registers the provider's class and its published settings for the layout reader; safe to call more than once.
+void RegisterSkinFrameClasses();
+
+}  // namespace skin
