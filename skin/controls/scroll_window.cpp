@@ -128,7 +128,8 @@ TacMainWnd::TacMainWnd(wg::TWinControl& control, TsScrollWndData* data, TsSkinMa
   OldCtrlStyle = pf::GetStyle(CtrlHandle);
 }
 
-TacMainWnd::~TacMainWnd() = default;
+// A handler let go without being detached first still gives the control its window method back.
+TacMainWnd::~TacMainWnd() { TacMainWnd::Detach(); }
 
 TacMainWnd* TacMainWnd::FromWindow(pf::Hwnd window) {
   return reinterpret_cast<TacMainWnd*>(pf::GetProp(window, kScrollHandlerProperty));
@@ -144,9 +145,10 @@ void TacMainWnd::Subclass() {
 }
 
 void TacMainWnd::Dispatch(wg::TMessage& m) {
-  // The control may let its handler go while the handler is at a message; the handler finishes it first.
-  const std::shared_ptr<TacMainWnd> keep = shared_from_this();
-  if (Destroyed) {
+  // The control may let its handler go while the handler is at a message; the handler finishes it first. A
+  // handler on its way out only passes messages on.
+  const std::shared_ptr<TacMainWnd> keep = weak_from_this().lock();
+  if (!keep || Destroyed) {
     CallPrevWndProc(m);
     return;
   }
@@ -190,7 +192,7 @@ TacScrollWnd::TacScrollWnd(wg::TWinControl& control, TsScrollWndData* data, TsSk
   bPreventStyleChange = false;
 }
 
-TacScrollWnd::~TacScrollWnd() = default;
+TacScrollWnd::~TacScrollWnd() { TacScrollWnd::Detach(); }
 
 int TacScrollWnd::BarThickness(const TacScrollBar& bar) const {
   const TacScrollData& own = bar.Vertical() ? SkinData->VertScrollData() : SkinData->HorzScrollData();

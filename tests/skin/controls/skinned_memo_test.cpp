@@ -406,9 +406,18 @@ TEST_F(SkinnedMemo, APlainMemoIsServedWithSkinDataOfItsHandlersOwnUntilTheHandle
   handler->Detach();
   driver_->Settle();
   EXPECT_EQ(plain->Color(), wg::clWindow) << "its own colour back";
-  EXPECT_EQ(
-      Colours(pf::Rect{window.right - 20, window.top + 2, window.right - 2, window.bottom - 2}).count(kClassicFace),
-      1u);
+  const pf::Rect bar{window.right - 20, window.top + 2, window.right - 2, window.bottom - 2};
+  EXPECT_EQ(Colours(bar).count(kClassicFace), 1u);
+  // A handler let go without being detached gives the control back all the same.
+  handler = TacEditWnd::Create(*plain, nullptr, manager_);
+  driver_->Settle();
+  EXPECT_EQ(Colours(bar).count(kClassicFace), 0u);
+  handler.reset();
+  EXPECT_EQ(pf::GetProp(plain->WindowHandle(), kScrollHandlerProperty), 0);
+  plain->SetText("still working");
+  driver_->Settle();
+  EXPECT_EQ(plain->GetText(), "still working");
+  EXPECT_EQ(Colours(bar).count(kClassicFace), 1u);
 }
 
 TEST_F(SkinnedMemo, AThickerBarTakesItsRoomFromTheTextArea) {
