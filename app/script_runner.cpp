@@ -11,6 +11,14 @@
 //   where NAME         prints "NAME X Y": the control's centre in its window's coordinates
 //   cursor             prints the pointer's shape (Arrow, Hand, IBeam, ...)   expect-cursor SHAPE
 //   opened             prints every web address opened so far, one per line
+//   scroll NAME        prints "NAME: POS", the control's vertical scroll position    expect-scroll NAME POS
+//   selection NAME     prints "NAME: START END", an edit's selection (the caret at END)
+//   where-part NAME PART    prints "NAME PART X Y W H": the middle of a part of the control's skinned scroll bar
+//                      (up, down, page-up, page-down, thumb; left, right, page-left, page-right, thumb-h) in its
+//                      window's coordinates, and the part's width and height
+//   wheel NAME DELTA   the mouse wheel turned over the control by DELTA (120 a notch away from the user)
+//   press-part | move-part | release-part NAME PART [DX DY]   the mouse at the part's middle, moved by DX DY
+//   pixel-part NAME PART    prints the colour the screen shows at the part's middle
 // Blank lines and lines starting with "#" are skipped.
 #include "app/script_runner.h"
 
@@ -25,11 +33,15 @@
 #include "app/start_up.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/desktop.h"
+#include "platform/edit.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
 #include "platform/png_file.h"
 #include "platform/screen.h"
+#include "platform/scroll_bar.h"
 #include "platform/system.h"
+#include "skin/controls/scroll_geometry.h"
+#include "skin/controls/scroll_window.h"
 #include "widget/stdctrls.h"
 
 namespace app {
@@ -223,6 +235,44 @@ class ScriptRunner {
 
   std::string BoxText(pf::Hwnd box) { return pf::GetWindowText(box) + " | " + pf::MessageBoxText(box); }
 
+  // The middle of a part of a control's skinned scroll bar, on the screen, moved by the offset after the part's
+  // name.
+  pf::Point PartPoint(const std::string& args, std::string* name = nullptr, std::string* partName = nullptr,
+                      pf::Size* size = nullptr) {
+    std::istringstream in(args);
+    std::string control, part;
+    int dx = 0, dy = 0;
+    if (!(in >> control >> part)) throw StepError{"NAME PART was expected"};
+    in >> dx >> dy;
+    static const std::map<std::string, std::pair<bool, int>, std::less<>> parts = {
+        {"up", {true, skin::spArrowBefore}},        {"down", {true, skin::spArrowAfter}},
+        {"page-up", {true, skin::spPageBefore}},    {"page-down", {true, skin::spPageAfter}},
+        {"thumb", {true, skin::spThumb}},           {"left", {false, skin::spArrowBefore}},
+        {"right", {false, skin::spArrowAfter}},     {"page-left", {false, skin::spPageBefore}},
+        {"page-right", {false, skin::spPageAfter}}, {"thumb-h", {false, skin::spThumb}}};
+    const auto it = parts.find(part);
+    if (it == parts.end()) throw StepError{"no scroll bar part named " + part};
+    auto* windowed = dynamic_cast<wg::TWinControl*>(ControlNamed(control));
+    if (!windowed || !windowed->HandleAllocated()) throw StepError{control + " has no window"};
+    const pf::Rect r = skin::ScrollPartRect(windowed->WindowHandle(), it->second.first, it->second.second);
+    if (r.IsEmpty()) throw StepError{control + " shows no " + part + " of a skinned scroll bar"};
+    const pf::Rect window = pf::GetWindowRect(windowed->WindowHandle());
+    if (name) *name = control;
+    if (partName) *partName = part;
+    if (size) *size = r.GetSize();
+    return {window.left + (r.left + r.right) / 2 + dx, window.top + (r.top + r.bottom) / 2 + dy};
+  }
+
+  int ScrollPosition(const std::string& name) {
+    auto* windowed = dynamic_cast<wg::TWinControl*>(ControlNamed(name));
+    pf::ScrollInfo info;
+    info.mask = pf::SIF_POS;
+    if (!windowed || !pf::GetScrollInfo(windowed->WindowHandle(), pf::SB_VERT, &info)) {
+      throw StepError{name + " has no vertical scroll bar"};
+    }
+    return info.pos;
+  }
+
   static std::string CursorName() {
     static const char* const names[] = {"Arrow",    "IBeam",  "Wait",   "Cross",   "Hand", "SizeNWSE",
                                         "SizeNESW", "SizeWE", "SizeNS", "SizeAll", "No"};
@@ -247,6 +297,47 @@ class ScriptRunner {
         if (command != "release-at") Mouse(pf::InputEvent::Kind::MouseDown, p, button);
         if (command != "press-at") Mouse(pf::InputEvent::Kind::MouseUp, p, button);
       }
+    } else if (command == "press-part" || command == "move-part" || command == "release-part") {
+      const pf::Point p = PartPoint(args);
+      if (command == "press-part") Mouse(pf::InputEvent::Kind::MouseDown, p);
+      else if (command == "release-part") Mouse(pf::InputEvent::Kind::MouseUp, p);
+      else Mouse(pf::InputEvent::Kind::MouseMove, p);
+    } else if (command == "where-part") {
+      std::string name, part;
+      pf::Size size;
+      const pf::Point p = PartPoint(args, &name, &part, &size);
+      const pf::Rect window = pf::GetWindowRect(ControlNamed(name)->ParentForm()->Handle());
+      out_ << name << " " << part << " " << p.x - window.left << " " << p.y - window.top << " " << size.cx << " "
+           << size.cy << "\n";
+    } else if (command == "wheel") {
+      auto [name, delta] = SplitCommand(args);
+      pf::InputEvent e;
+      e.kind = pf::InputEvent::Kind::Wheel;
+      e.screen = Centre(*ControlNamed(name));
+      e.wheelDelta = std::atoi(delta.c_str());
+      pf::QueueInput(e);
+    } else if (command == "pixel-part") {
+      const pf::Point p = PartPoint(args);
+      auto screen = pf::ComposeScreen();
+      if (!screen->Bounds().Contains(p)) throw StepError{"the part is off the screen"};
+      char text[8];
+      std::snprintf(text, sizeof text, "#%06X", screen->Row(p.y)[p.x] & 0xFFFFFF);
+      out_ << text << "\n";
+    } else if (command == "scroll") {
+      out_ << args << ": " << ScrollPosition(args) << "\n";
+    } else if (command == "expect-scroll") {
+      auto [name, expected] = SplitCommand(args);
+      const int actual = ScrollPosition(name);
+      if (std::to_string(actual) != expected) {
+        throw StepError{name + " is scrolled to " + std::to_string(actual) + ", not " + expected};
+      }
+    } else if (command == "selection") {
+      auto* windowed = dynamic_cast<wg::TWinControl*>(ControlNamed(args));
+      std::uint32_t start = 0, end = 0;
+      if (!windowed || !windowed->HandleAllocated()) throw StepError{args + " has no window"};
+      pf::SendMessage(windowed->WindowHandle(), pf::EM_GETSEL, reinterpret_cast<pf::WParam>(&start),
+                      pf::ToLParam(&end));
+      out_ << args << ": " << start << " " << end << "\n";
     } else if (command == "type") {
       pf::InputEvent e;
       e.kind = pf::InputEvent::Kind::Text;

@@ -634,6 +634,7 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, std
   const bool sized = newRect.GetSize() != oldRect.GetSize();
   const bool frameChanged = flags & SWP_FRAMECHANGED;
   const bool wasVisible = w->style & WS_VISIBLE;
+  const Size oldClientSize = w->client.GetSize();
 
   if (moved || sized || frameChanged) {
     NcCalcSizeParams params{};
@@ -680,7 +681,8 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, std
       if (IsTopLevel(*w)) SetFocus(0);
       else SetFocus(w->parent);
     }
-    if (S().capture == hwnd) ReleaseCapture();
+    // A window that goes out of sight, or whose window does, cannot keep the mouse.
+    if (S().capture && (S().capture == hwnd || IsChild(hwnd, S().capture))) ReleaseCapture();
   }
   if ((w = Find(hwnd)) == nullptr) return false;
   if (IsTopLevel(*w) && HasDesktop()) CurrentDesktop().WindowChanged(hwnd);
@@ -689,7 +691,10 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, std
                         (shown || !(flags & SWP_NOZORDER));
   if (hidden && IsTopLevel(*w) && S().active == hwnd) ActivateTopLevel(0, WA_INACTIVE);
   if (!moved) pos.flags |= SWP_NOMOVE;
-  if (!sized) pos.flags |= SWP_NOSIZE;
+  // A frame laid out anew can change the client area's size in a window of the same size: that is a size
+  // change for the window's own procedure too.
+  if (w->client.GetSize() != oldClientSize) pos.flags &= ~SWP_NOSIZE;
+  else if (!sized) pos.flags |= SWP_NOSIZE;
   pos.x = w->rect.left;
   pos.y = w->rect.top;
   pos.cx = w->rect.Width();

@@ -373,6 +373,14 @@ void TWinControl::CreateWnd() {
 void TWinControl::SendFontToWindow() {
   if (!handle_ || ownClass_) return;
   std::shared_ptr<const pf::Font> font = font_.Handle();
+  if (font == sentFont_ && handle_ == sentFontWindow_) {
+    // Only the colour changed: the control paints its text again, but lays nothing out anew, so a text box keeps
+    // its scroll position instead of scrolling back to its caret.
+    pf::InvalidateRect(handle_, nullptr, true);
+    return;
+  }
+  sentFont_ = font;
+  sentFontWindow_ = handle_;
   pf::SendMessage(handle_, pf::WM_SETFONT, reinterpret_cast<pf::WParam>(&font), 1);
 }
 

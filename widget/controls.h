@@ -291,6 +291,9 @@ class TWinControl : public TControl {
   pf::Brush ctlBrush_;                  // the background handed to a platform control that asks for colours
   // Hands the control's font to a platform control beneath.
   void SendFontToWindow();
+  // The font last handed to which window.
+  std::shared_ptr<const pf::Font> sentFont_;
+  pf::Hwnd sentFontWindow_ = 0;
   // A client size asked for before the window existed: the window gets it once its frame is known.
   std::optional<pf::Size> pendingClientSize_;
 

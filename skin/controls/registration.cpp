@@ -4,6 +4,7 @@
 
 #include "skin/controls/skinned_button.h"
 #include "skin/controls/skinned_labels.h"
+#include "skin/controls/skinned_memo.h"
 #include "widget/layout_reader.h"
 #include "widget/registration.h"
 
@@ -125,6 +126,27 @@ void RegisterSkinControlClasses() {
       .Prop<TsButton>("Style", [](TsButton& b, P v) { b.SetStyle(wg::EnumFromName(v, "Style", kButtonStyles)); })
       .Prop<TsButton>("ContentMargin", [](TsButton& b, P v) { b.SetContentMargin(IntegerOf(v, "ContentMargin")); })
       .Prop<TsButton>("Reflected", [](TsButton& b, P v) { b.SetReflected(wg::AsBoolean(v, "Reflected")); });
+  auto& memo = wg::RegisterClass("TsMemo", "TMemo", [](wg::TComponent* owner) { return wg::Make<TsMemo>(owner); });
+  AddSkinDataProperties<TsMemo>(memo);
+  memo.Prop<TsMemo>("SkinData.VertScrollData.ScrollWidth",
+                    [](TsMemo& m, P v) {
+                      m.SkinData().VertScrollData().SetScrollWidth(IntegerOf(v, "SkinData.VertScrollData.ScrollWidth"));
+                    })
+      .Prop<TsMemo>("SkinData.VertScrollData.ButtonsSize",
+                    [](TsMemo& m, P v) {
+                      m.SkinData().VertScrollData().SetButtonsSize(IntegerOf(v, "SkinData.VertScrollData.ButtonsSize"));
+                    })
+      .Prop<TsMemo>("SkinData.HorzScrollData.ScrollWidth",
+                    [](TsMemo& m, P v) {
+                      m.SkinData().HorzScrollData().SetScrollWidth(IntegerOf(v, "SkinData.HorzScrollData.ScrollWidth"));
+                    })
+      .Prop<TsMemo>("SkinData.HorzScrollData.ButtonsSize",
+                    [](TsMemo& m, P v) {
+                      m.SkinData().HorzScrollData().SetButtonsSize(IntegerOf(v, "SkinData.HorzScrollData.ButtonsSize"));
+                    })
+      .Prop<TsMemo>("DisabledKind", [](TsMemo& m, P v) {
+        m.SetDisabledKind(SetOf(v, "DisabledKind", {{"dkBlended", dkBlended}, {"dkGrayed", dkGrayed}}));
+      });
   wg::RegisterClass("TsWebLabel", "TsLabel", [](wg::TComponent* owner) { return wg::Make<TsWebLabel>(owner); })
       .Prop<TsWebLabel>("URL", [](TsWebLabel& l, P v) { l.SetURL(wg::AsString(v, "URL")); })
       .Prop<TsWebLabel>("ShowMode",

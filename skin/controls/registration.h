@@ -3,7 +3,7 @@
 
 namespace skin {
 
-// Registers the labels and the web label; safe to call more than once.
+// Registers the labels, the web label, the push button and the memo; safe to call more than once.
 void RegisterSkinControlClasses();
 
 }  // namespace skin

@@ -100,6 +100,29 @@ TEST_F(FrameTest, FrameChangedRecalculatesTheClientAreaOfAChild) {
   EXPECT_EQ(calcs, 1);
 }
 
+TEST_F(FrameTest, AFrameLaidOutAnewThatChangesTheClientSizeIsASizeChangeForTheWindow) {
+  Hwnd w = TopLevel({100, 100, 400, 300});
+  Hwnd c = Child(w, {10, 10, 110, 60});
+  int border = 0;
+  std::vector<Point> sizes;
+  On(c, [&](Hwnd, Message m, WParam, LParam lp, LResult* r) {
+    if (m == WM_SIZE)
+      sizes.push_back({LoWord(static_cast<std::uintptr_t>(lp)), HiWord(static_cast<std::uintptr_t>(lp))});
+    if (m != WM_NCCALCSIZE) return false;
+    auto* p = FromLParam<NcCalcSizeParams>(lp);
+    p->rgrc[0] = p->rgrc[0].Inflate(-border, -border);
+    *r = 0;
+    return true;
+  });
+  // The window keeps its size; its client area, and what is laid out in it, does not.
+  border = 5;
+  SetWindowPos(c, 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(sizes, (std::vector<Point>{{90, 40}}));
+  // A frame laid out the same again changes nothing.
+  SetWindowPos(c, 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(sizes.size(), 1u);
+}
+
 TEST_F(FrameTest, MouseActivateAnswerNoActivateKeepsTheWindowInactive) {
   Hwnd a = TopLevel({10, 10, 200, 100});
   Hwnd b = TopLevel({300, 10, 500, 100});

@@ -36,6 +36,27 @@ TEST_F(InputTest, CaptureKeepsTheMouseAndLeaveTrackingReportsOnce) {
   EXPECT_EQ(Log().Count(b, WM_MOUSEMOVE), bMoves + 1);
 }
 
+TEST_F(InputTest, AWindowThatGoesOutOfSightLetsGoOfTheMouseAndSoDoItsChildren) {
+  Hwnd w = TopLevel({0, 0, 400, 300}, WS_POPUP | WS_VISIBLE);
+  Hwnd inner = Child(w, {10, 10, 110, 110});
+  Hwnd other = TopLevel({500, 0, 600, 100}, WS_POPUP | WS_VISIBLE);
+  // A child holding the mouse when its window is hidden: the one a held scroll bar repeats from.
+  SetCapture(inner);
+  ShowWindow(w, SW_HIDE);
+  EXPECT_EQ(GetCapture(), 0u);
+  EXPECT_EQ(Log().Count(inner, WM_CAPTURECHANGED), 1);
+  // A window that hides lets go of its own capture too; another window's capture stays.
+  ShowWindow(w, SW_SHOW);
+  SetCapture(w);
+  ShowWindow(w, SW_HIDE);
+  EXPECT_EQ(GetCapture(), 0u);
+  SetCapture(other);
+  ShowWindow(w, SW_SHOW);
+  ShowWindow(w, SW_HIDE);
+  EXPECT_EQ(GetCapture(), other);
+  ReleaseCapture();
+}
+
 TEST_F(InputTest, LeavingEveryWindowIsReportedByTheSamePump) {
   Hwnd w = TopLevel({0, 0, 200, 200}, WS_POPUP | WS_VISIBLE);
   driver_->MoveTo({50, 50});

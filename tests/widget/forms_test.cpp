@@ -6,8 +6,10 @@
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/backend/headless/ui_driver.h"
 #include "platform/button.h"
+#include "platform/edit.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
+#include "platform/scroll_bar.h"
 #include "widget/forms.h"
 #include "widget/menus.h"
 #include "widget/registration.h"
@@ -69,6 +71,25 @@ TEST_F(FormsTest, RecreatingAWindowKeepsItsText) {
   EXPECT_FALSE(pf::IsWindow(before));
   EXPECT_EQ(memo->GetText(), "kept\r\ntext");
   EXPECT_TRUE(pf::GetStyle(memo->WindowHandle()) & pf::WS_VSCROLL);
+}
+
+TEST_F(FormsTest, AMemoKeepsItsScrollPositionWhenOnlyItsTextColourChanges) {
+  auto* memo = Make<TMemo>(form_);
+  memo->SetParent(form_);
+  memo->SetBounds(10, 10, 150, 60);
+  memo->SetScrollBars(TScrollStyle::ssVertical);
+  form_->Show();
+  std::vector<std::string> lines(30, "line");
+  memo->SetLines(lines);
+  const pf::Hwnd window = memo->WindowHandle();
+  pf::SendMessage(window, pf::EM_SETSEL, 0, 0);
+  pf::SendMessage(window, pf::WM_VSCROLL, pf::MakeWParam(pf::SB_THUMBPOSITION, 12), 0);
+  memo->Font().SetColor(clNavy);
+  driver_->Settle();
+  EXPECT_EQ(pf::SendMessage(window, pf::EM_GETFIRSTVISIBLELINE), 12);
+  // Another face is laid out anew, the caret brought into view as the platform does.
+  memo->Font().SetHeight(-20);
+  EXPECT_EQ(pf::SendMessage(window, pf::EM_GETFIRSTVISIBLELINE), 0);
 }
 
 TEST_F(FormsTest, LabelsSizeToTheirTextKeepingTheirLeftOrRightEdge) {
