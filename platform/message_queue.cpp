@@ -99,11 +99,13 @@ LResult SendMessage(Hwnd hwnd, Message msg, WParam wParam, LParam lParam) {
   WindowData* w = Find(hwnd);
   if (!w) return 0;
   WndProc proc = w->proc;  // the window may replace or lose its procedure while this one runs
+  // The scope outlives the send depth, so that the outermost send frees the records of windows its handlers
+  // destroyed.
+  DispatchScope scope;
   ++S().sendDepth;
   struct Leave {
     ~Leave() { --S().sendDepth; }
   } leave;
-  DispatchScope scope;
   return proc ? proc(hwnd, msg, wParam, lParam) : DefWindowProc(hwnd, msg, wParam, lParam);
 }
 

@@ -3,6 +3,7 @@
 
 #include "desktop_fixture.h"
 #include "platform/desktop.h"
+#include "platform/window_internal.h"
 
 namespace pf::testing {
 namespace {
@@ -112,6 +113,23 @@ TEST_F(MessagesTest, AWindowDestroyedInsideItsOwnHandlerIsSafe) {
   EXPECT_FALSE(IsWindow(w));
   PostMessage(0, kProbe);
   PumpMessages();
+}
+
+// A handler that opens and closes a window of its own, as a fade's ticker does on every button, leaves no record
+// behind once the outermost message, posted or sent, has been handled: thousands of them must not pile up.
+TEST_F(MessagesTest, WindowsDestroyedInsideAHandlerAreFreedWhenTheOutermostMessageIsDone) {
+  Hwnd w = TopLevel({10, 10, 200, 100});
+  On(w, [&](Hwnd, Message m, WParam, LParam, LResult* r) {
+    if (m != kProbe) return false;
+    DestroyWindow(TopLevel({0, 0, 10, 10}));
+    *r = static_cast<LResult>(detail::S().graveyard.size());
+    return true;
+  });
+  EXPECT_EQ(SendMessage(w, kProbe), 1) << "kept while the handler runs";
+  EXPECT_TRUE(detail::S().graveyard.empty());
+  PostMessage(w, kProbe);
+  PumpMessages();
+  EXPECT_TRUE(detail::S().graveyard.empty());
 }
 
 TEST_F(MessagesTest, CreationHookSeesTheNewWindowAndCanRefuseIt) {
