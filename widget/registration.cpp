@@ -14,6 +14,27 @@ TColor AsColor(const PropertyValue& v, std::string_view property) {
   throw EReadError("Invalid colour value for " + std::string(property));
 }
 
+unsigned AsFontStyle(const PropertyValue& v, std::string_view property) {
+  const auto* set = std::get_if<SetValue>(&v);
+  if (!set) throw EReadError("Invalid property value for " + std::string(property));
+  unsigned style = 0;
+  for (const std::string& m : set->members) {
+    if (m == "fsBold") style |= fsBold;
+    else if (m == "fsItalic") style |= fsItalic;
+    else if (m == "fsUnderline") style |= fsUnderline;
+    else if (m == "fsStrikeOut") style |= fsStrikeOut;
+    else throw EReadError("Invalid property value " + m + " for " + std::string(property));
+  }
+  return style;
+}
+
+TAlignment AsAlignment(const PropertyValue& v, std::string_view property) {
+  static const std::pair<const char*, TAlignment> kAlignments[] = {{"taLeftJustify", TAlignment::taLeftJustify},
+                                                                   {"taRightJustify", TAlignment::taRightJustify},
+                                                                   {"taCenter", TAlignment::taCenter}};
+  return EnumFromName(v, property, kAlignments);
+}
+
 TNotifyEvent AsEvent(TComponent& component, const PropertyValue& v, std::string_view property) {
   const std::string method = AsIdentifier(v, property);
   TComponent* root = &component;
@@ -53,20 +74,7 @@ void AddControlProperties(ClassInfo& info) {
                       [](TControl& c, P v) {
                         if (const auto* i = std::get_if<long long>(&v)) c.Font().SetCharset(static_cast<int>(*i));
                       })
-      .Prop<TControl>("Font.Style",
-                      [](TControl& c, P v) {
-                        const auto* set = std::get_if<SetValue>(&v);
-                        if (!set) throw EReadError("Invalid property value for Font.Style");
-                        unsigned style = 0;
-                        for (const std::string& m : set->members) {
-                          if (m == "fsBold") style |= fsBold;
-                          else if (m == "fsItalic") style |= fsItalic;
-                          else if (m == "fsUnderline") style |= fsUnderline;
-                          else if (m == "fsStrikeOut") style |= fsStrikeOut;
-                          else throw EReadError("Invalid property value " + m + " for Font.Style");
-                        }
-                        c.Font().SetStyle(style);
-                      })
+      .Prop<TControl>("Font.Style", [](TControl& c, P v) { c.Font().SetStyle(AsFontStyle(v, "Font.Style")); })
       .Prop<TControl>("Tag", [](TControl& c, P v) { c.SetTag(static_cast<std::intptr_t>(AsInteger(v, "Tag"))); })
       .Prop<TControl>("Hint", [](TControl& c, P v) { c.SetHint(AsString(v, "Hint")); })
       .Prop<TControl>("BiDiMode", [](TControl& c, P v) { c.SetBiDiMode(EnumFromName(v, "BiDiMode", kBiDiModes)); })
@@ -80,9 +88,6 @@ ClassInfo::Factory FactoryOf() {
   return [](TComponent* owner) -> TComponent* { return Make<T>(owner); };
 }
 
-const std::pair<const char*, TAlignment> kAlignments[] = {{"taLeftJustify", TAlignment::taLeftJustify},
-                                                          {"taRightJustify", TAlignment::taRightJustify},
-                                                          {"taCenter", TAlignment::taCenter}};
 const std::pair<const char*, TTextLayout> kLayouts[] = {
     {"tlTop", TTextLayout::tlTop}, {"tlCenter", TTextLayout::tlCenter}, {"tlBottom", TTextLayout::tlBottom}};
 const std::pair<const char*, TFormBorderStyle> kBorderStyles[] = {{"bsNone", TFormBorderStyle::bsNone},
@@ -130,8 +135,7 @@ void RegisterWidgetClasses() {
   RegisterClass("TCustomControl", "TWinControl");
 
   RegisterClass("TCustomLabel", "TGraphicControl")
-      .Prop<TCustomLabel>("Alignment",
-                          [](TCustomLabel& c, P v) { c.SetAlignment(EnumFromName(v, "Alignment", kAlignments)); })
+      .Prop<TCustomLabel>("Alignment", [](TCustomLabel& c, P v) { c.SetAlignment(AsAlignment(v, "Alignment")); })
       .Prop<TCustomLabel>("Layout", [](TCustomLabel& c, P v) { c.SetLayout(EnumFromName(v, "Layout", kLayouts)); })
       .Prop<TCustomLabel>("AutoSize", [](TCustomLabel& c, P v) { c.SetAutoSize(AsBoolean(v, "AutoSize")); })
       .Prop<TCustomLabel>("WordWrap", [](TCustomLabel& c, P v) { c.SetWordWrap(AsBoolean(v, "WordWrap")); })

@@ -24,6 +24,10 @@ E EnumFromName(const PropertyValue& v, std::string_view property, const std::pai
 
 // A colour property: a colour name or a number.
 TColor AsColor(const PropertyValue& v, std::string_view property);
+// A font style: a set of fsBold, fsItalic, fsUnderline and fsStrikeOut.
+unsigned AsFontStyle(const PropertyValue& v, std::string_view property);
+// A text alignment by its name: taLeftJustify, taRightJustify or taCenter.
+TAlignment AsAlignment(const PropertyValue& v, std::string_view property);
 // An event property names a method of the form being read.
 TNotifyEvent AsEvent(TComponent& component, const PropertyValue& v, std::string_view property);
 

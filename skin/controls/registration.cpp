@@ -73,20 +73,6 @@ void AddSkinDataProperties(wg::ClassInfo& info) {
       });
 }
 
-unsigned FontStyleOf(P v, std::string_view property) {
-  const auto* set = std::get_if<wg::SetValue>(&v);
-  if (!set) throw wg::EReadError("Invalid property value for " + std::string(property));
-  unsigned style = 0;
-  for (const std::string& m : set->members) {
-    if (m == "fsBold") style |= wg::fsBold;
-    else if (m == "fsItalic") style |= wg::fsItalic;
-    else if (m == "fsUnderline") style |= wg::fsUnderline;
-    else if (m == "fsStrikeOut") style |= wg::fsStrikeOut;
-    else throw wg::EReadError("Invalid property value " + m + " for " + std::string(property));
-  }
-  return style;
-}
-
 }  // namespace
 
 void RegisterSkinControlClasses() {
@@ -162,7 +148,7 @@ void RegisterSkinControlClasses() {
           "HoverFont.Charset",
           [](TsWebLabel& l, P v) { l.HoverFont().SetCharset(static_cast<int>(wg::AsInteger(v, "HoverFont.Charset"))); })
       .Prop<TsWebLabel>("HoverFont.Style",
-                        [](TsWebLabel& l, P v) { l.HoverFont().SetStyle(FontStyleOf(v, "HoverFont.Style")); });
+                        [](TsWebLabel& l, P v) { l.HoverFont().SetStyle(wg::AsFontStyle(v, "HoverFont.Style")); });
 }
 
 }  // namespace skin

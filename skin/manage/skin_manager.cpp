@@ -767,17 +767,7 @@ void RegisterSkinDataClasses() {
           [](M& m, P v) { m.MenuSupport().ExtraLineFont.SetName(wg::AsString(v, "MenuSupport.ExtraLineFont.Name")); })
       .Prop<M>("MenuSupport.ExtraLineFont.Style",
                [](M& m, P v) {
-                 const auto* set = std::get_if<wg::SetValue>(&v);
-                 if (!set) throw wg::EReadError("Invalid property value for MenuSupport.ExtraLineFont.Style");
-                 unsigned style = 0;
-                 for (const std::string& s : set->members) {
-                   if (s == "fsBold") style |= wg::fsBold;
-                   else if (s == "fsItalic") style |= wg::fsItalic;
-                   else if (s == "fsUnderline") style |= wg::fsUnderline;
-                   else if (s == "fsStrikeOut") style |= wg::fsStrikeOut;
-                   else throw wg::EReadError("Invalid property value " + s + " for MenuSupport.ExtraLineFont.Style");
-                 }
-                 m.MenuSupport().ExtraLineFont.SetStyle(style);
+                 m.MenuSupport().ExtraLineFont.SetStyle(wg::AsFontStyle(v, "MenuSupport.ExtraLineFont.Style"));
                })
       .Prop<M>("SkinDirectory", [](M& m, P v) { m.SetSkinDirectory(wg::AsString(v, "SkinDirectory")); })
       .Prop<M>("SkinName", [](M& m, P v) { m.SetSkinName(wg::AsString(v, "SkinName")); })
