@@ -48,11 +48,15 @@ std::string CalculateRoughness(std::string_view feedText, std::string_view radiu
 
 // volatile keeps each step below a separate operation in its order.
 
-long double PeakToValleyHeight(long double feed, long double radius, long double toMicro) {
+namespace {
+
+// F² / (Re × divisor) × toMicro, one checked step at a time: the peak-to-valley height with 8, the mean roughness
+// with 18√3.
+long double FeedSquaredOverRadius(long double feed, long double radius, long double divisor, long double toMicro) {
   ClearTraps();
   volatile long double p = feed * feed;
   CheckStep();
-  volatile long double d = radius * 8;
+  volatile long double d = radius * divisor;
   CheckStep();
   volatile long double q = p / d;
   CheckStep();
@@ -61,17 +65,14 @@ long double PeakToValleyHeight(long double feed, long double radius, long double
   return h;
 }
 
+}  // namespace
+
+long double PeakToValleyHeight(long double feed, long double radius, long double toMicro) {
+  return FeedSquaredOverRadius(feed, radius, 8, toMicro);
+}
+
 long double MeanRoughness(long double feed, long double radius, long double toMicro) {
-  ClearTraps();
-  volatile long double p = feed * feed;
-  CheckStep();
-  volatile long double d = radius * EighteenRootThree();
-  CheckStep();
-  volatile long double q = p / d;
-  CheckStep();
-  volatile long double ra = q * toMicro;
-  CheckStep();
-  return ra;
+  return FeedSquaredOverRadius(feed, radius, EighteenRootThree(), toMicro);
 }
 
 // Re - √(Re² - F²/4) loses most of its digits to cancellation when the feed is small against the radius; the
