@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/start_up.h"
+#include "bench/headless_program.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/button.h"
 #include "platform/system.h"
@@ -20,25 +20,13 @@
 
 namespace {
 
-struct MainWindow {
+struct MainWindow : HeadlessProgram {
   MainWindow() {
-    pf::InstallHeadlessDesktop({1280, 800});
-    pf::SetNumberFormat({".", ","});
-    app::StartOptions options;
-    options.exePath = "/usr/bin/tornavel";
-    program = std::make_unique<app::Program>(options);
-    program->MainForm().Show();
-    pf::PumpMessages();
     calculate = dynamic_cast<skin::TsButton*>(program->MainForm().FindComponent("sButton1"));
     // The focus in the feed field: Calculate's state is then the one each benchmark sets.
     if (auto* feed = dynamic_cast<wg::TWinControl*>(program->MainForm().FindComponent("edFeed"))) feed->SetFocus();
     pf::PumpMessages();
   }
-  ~MainWindow() {
-    program.reset();
-    pf::PumpMessages();
-  }
-  std::unique_ptr<app::Program> program;
   skin::TsButton* calculate = nullptr;
 };
 

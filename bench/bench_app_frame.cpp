@@ -8,30 +8,16 @@
 
 #include <memory>
 
-#include "app/start_up.h"
+#include "bench/headless_program.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/system.h"
 #include "skin/frame/skin_provider.h"
 
 namespace {
 
-struct MainWindow {
-  MainWindow() {
-    pf::InstallHeadlessDesktop({1280, 800});
-    pf::SetNumberFormat({".", ","});
-    app::StartOptions options;
-    options.exePath = "/usr/bin/tornavel";
-    program = std::make_unique<app::Program>(options);
-    program->MainForm().Show();
-    pf::PumpMessages();
-    provider = dynamic_cast<skin::TsSkinProvider*>(program->MainForm().FindComponent("sSkinProvider1"));
-  }
-  ~MainWindow() {
-    program.reset();
-    pf::PumpMessages();
-  }
+struct MainWindow : HeadlessProgram {
+  MainWindow() { provider = dynamic_cast<skin::TsSkinProvider*>(program->MainForm().FindComponent("sSkinProvider1")); }
   bool Ready() const { return provider && provider->FrameDrawn(); }
-  std::unique_ptr<app::Program> program;
   skin::TsSkinProvider* provider = nullptr;
 };
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/start_up.h"
+#include "bench/headless_program.h"
 #include "platform/backend/headless/headless_desktop.h"
 #include "platform/edit.h"
 #include "platform/input.h"
@@ -17,14 +17,8 @@
 
 namespace {
 
-struct Notice {
+struct Notice : HeadlessProgram {
   Notice() {
-    pf::InstallHeadlessDesktop({1280, 800});
-    pf::SetNumberFormat({".", ","});
-    app::StartOptions options;
-    options.exePath = "/usr/bin/tornavel";
-    program = std::make_unique<app::Program>(options);
-    program->MainForm().Show();
     program->ExplanationForm().Show();
     pf::PumpMessages();
     memo = dynamic_cast<skin::TsMemo*>(program->ExplanationForm().FindComponent("sMemo1"));
@@ -33,10 +27,6 @@ struct Notice {
     // A middle line, from which a page goes either way.
     pf::SendMessage(memo->WindowHandle(), pf::EM_SETSEL, 0, 0);
     pf::SendMessage(memo->WindowHandle(), pf::WM_VSCROLL, pf::MakeWParam(pf::SB_THUMBPOSITION, 10), 0);
-    pf::PumpMessages();
-  }
-  ~Notice() {
-    program.reset();
     pf::PumpMessages();
   }
   int Position() const {
@@ -50,7 +40,6 @@ struct Notice {
     const pf::Rect r = skin::ScrollPartRect(memo->WindowHandle(), true, part);
     return {window.left + (r.left + r.right) / 2, window.top + (r.top + r.bottom) / 2};
   }
-  std::unique_ptr<app::Program> program;
   skin::TsMemo* memo = nullptr;
 };
 
