@@ -262,32 +262,36 @@ TEST_F(ControlAdapter, ARemovalNestedInAnotherAdaptersRemovalFreesItsHandlers) {
   wg::TForm& formB = *NewForm(400);
   wg::TEdit* editA = AddEdit(formA, 10);
   wg::TEdit* editB = AddEdit(formB, 10);
-  TsSkinProvider* providerB = nullptr;
-  TsSkinProvider* providerA = nullptr;
-  bool armed = false, fired = false;
-  int leftInB = -1;
-  // Beneath A's edit handler: once armed, the edit's next frame change asks A's adapter to remove its items again
-  // from inside its own removal, has B's adapter remove its items, and frees B's provider.
-  editA->WindowProc = [&, old = editA->WindowProc](wg::TMessage& m) {
-    if (armed && m.Msg == pf::WM_NCCALCSIZE) {
-      armed = false;
-      fired = true;
-      providerA->Adapter()->RemoveAllItems();
-      providerB->Adapter()->RemoveAllItems();
-      leftInB = providerB->Adapter()->Count();
-      wg::Free(providerB);
+  // Beneath A's edit handler, for as long as the edit lives: once armed, the edit's next frame change asks A's
+  // adapter to remove its items again from inside its own removal, has B's adapter remove its items, and frees B's
+  // provider.
+  struct Trigger {
+    TsSkinProvider* a = nullptr;
+    TsSkinProvider* b = nullptr;
+    bool armed = false, fired = false;
+    int leftInB = -1;
+  };
+  auto trigger = std::make_shared<Trigger>();
+  editA->WindowProc = [trigger, old = editA->WindowProc](wg::TMessage& m) {
+    if (trigger->armed && m.Msg == pf::WM_NCCALCSIZE) {
+      trigger->armed = false;
+      trigger->fired = true;
+      trigger->a->Adapter()->RemoveAllItems();
+      trigger->b->Adapter()->RemoveAllItems();
+      trigger->leftInB = trigger->b->Adapter()->Count();
+      wg::Free(trigger->b);
     }
     old(m);
   };
-  providerA = &Provide(formA, "TEdit");
-  providerB = &Provide(formB, "TEdit");
+  TsSkinProvider* providerA = trigger->a = &Provide(formA, "TEdit");
+  trigger->b = &Provide(formB, "TEdit");
   ASSERT_TRUE(Hooked(*editA));
   ASSERT_TRUE(Hooked(*editB));
 
-  armed = true;
+  trigger->armed = true;
   providerA->Adapter()->RemoveAllItems();
-  ASSERT_TRUE(fired);
-  EXPECT_EQ(leftInB, 0) << "B's removal ran in full inside A's";
+  ASSERT_TRUE(trigger->fired);
+  EXPECT_EQ(trigger->leftInB, 0) << "B's removal ran in full inside A's";
   EXPECT_EQ(providerA->Adapter()->Count(), 0);
   EXPECT_FALSE(Hooked(*editA));
   EXPECT_FALSE(Hooked(*editB));
