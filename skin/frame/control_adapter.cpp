@@ -124,12 +124,8 @@ bool TacCtrlAdapter::IsControlSupported(wg::TComponent* component) const {
     return AskItemEvents(control, params) && params.UseSkinFontColor;
   }
   if (!windowed->HandleAllocated() || AnswersSkinned(*windowed)) return false;
-  // The widget layer has no frames; a form placed inside this one is asked about like one.
-  if (dynamic_cast<wg::TCustomForm*>(windowed)) {
-    TacSkinParams params;
-    params.Control = control;
-    return AskItemEvents(control, params) && params.UseSkinFontColor;
-  }
+  // The widget layer has no frames, and its forms are always top-level windows that get providers of their own.
+  if (dynamic_cast<wg::TCustomForm*>(windowed)) return false;
   const ThirdLists* lists = Lists();
   return lists && FindThirdList(*lists, windowed->ClassName()) >= 0;
 }
@@ -176,37 +172,21 @@ void TacCtrlAdapter::AddNewItem(wg::TWinControl* control, const std::string& sec
   TacSkinParams params;
   params.Control = control;
   params.SkinSection = section;
-  if (!AskItemEvents(control, params)) return;
-  if (auto* form = dynamic_cast<wg::TCustomForm*>(control)) {
-    AddNestedForm(*form, params.SkinSection);
-    return;
+  if (!AskItemEvents(control, params) || dynamic_cast<wg::TCustomForm*>(control)) return;
+  if (const int index = IndexOf(control); index >= 0) {
+    if (GetItem(index)->HandlerAlive()) return;
+    // The window the handler served went (it was made again): the item goes, and the new window is hooked anew.
+    RemoveItem(index);
   }
-  const int index = IndexOf(control);
-  if (index < 0) {
-    Items.push_back(std::make_unique<TacAdapterItem>(*this));
-    TacAdapterItem* item = Items.back().get();
-    item->WinCtrl = control;
-    item->Component = control;
-    // The item must not outlive its control.
-    control->FreeNotification(&Provider);
-    item->DoHook(control, params);
-    // Hooking sends messages: the item may have moved meanwhile.
-    if (!item->ScrollWnd) RemoveItem(IndexOf(control));
-    return;
-  }
-  TacAdapterItem& item = *Items[static_cast<std::size_t>(index)];
-  if (item.HandlerAlive()) return;
-  // The window the handler served went (it was made again): the new one gets a handler of its own.
-  item.ScrollWnd.reset();
-  item.DoHook(control, params);
-  if (!item.ScrollWnd) RemoveItem(IndexOf(control));
-}
-
-void TacCtrlAdapter::AddNestedForm(wg::TCustomForm& form, const std::string& section) {
-  TsSkinProvider* provider = AttachFrameProvider(form);
-  if (!provider || provider->Inert()) return;
-  provider->SkinData().SetSkinSection(section.empty() ? "FORM" : section);
-  provider->PrepareForm();
+  // The item is hooked before it joins the list: hooking sends messages, and what they cause may change the list.
+  auto item = std::make_unique<TacAdapterItem>(*this);
+  item->WinCtrl = control;
+  item->Component = control;
+  item->DoHook(control, params);
+  if (!item->ScrollWnd || IndexOf(control) >= 0) return;
+  // The item must not outlive its control.
+  control->FreeNotification(&Provider);
+  Items.push_back(std::move(item));
 }
 
 void TacCtrlAdapter::CleanItems() {

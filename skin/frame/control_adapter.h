@@ -5,7 +5,9 @@
 // (the provider's own, or the skin manager's ThirdLists) gets the window handler of that list's kind in front of
 // its window. Kinds without a handler of ours leave their controls as they are.
 //
-// A control whose Tag has bit 0x100 set is never touched.
+// A control whose Tag has bit 0x100 set is never touched. The widget layer has no speed buttons and no frames, and
+// cannot place a form inside another: the adapter keeps no items for graphic controls and makes no frame adapters
+// or providers for inner forms.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,7 +16,6 @@
 
 #include "skin/manage/skin_options.h"
 #include "widget/controls.h"
-#include "widget/forms.h"
 #include "widget/graphics.h"
 
 namespace skin {
@@ -125,7 +126,6 @@ class TacCtrlAdapter {
   // Offers the controls owner owns, then its children, and walks on into each windowed one.
   void WalkBelow(wg::TWinControl& owner);
   void OfferControl(wg::TComponent* component);
-  void AddNestedForm(wg::TCustomForm& form, const std::string& section);
 
   std::vector<std::unique_ptr<TacAdapterItem>> Items;
   bool removingItems_ = false;

@@ -211,7 +211,7 @@ TEST_F(ControlAdapter, TheSameControlOfferedTwiceMakesOneItemAndALabelKeepsTheCo
 
   // A window made again loses its handler: offered again, the item hooks the new window with a new handler.
   edit->RecreateWnd();
-  adapter.AddAllItems();
+  adapter.AddNewItem(edit);
   EXPECT_EQ(adapter.Count(), 1);
   EXPECT_TRUE(Hooked(*edit));
   EXPECT_EQ(adapter.GetItem(0)->ScrollWnd.get(), TacMainWnd::FromWindow(edit->WindowHandle()));
