@@ -86,6 +86,12 @@ class TacMainWnd : public std::enable_shared_from_this<TacMainWnd> {
   // Gives the control its window method back, removes the property, restores the control's own colours and has
   // the platform lay the frame out and paint it again. Once detached a handler does nothing more.
   virtual void Detach();
+  // The control is being destroyed and its window's end did not reach the handler (no skin was active then): the
+  // handler stops without touching the control again.
+  void ForgetControl() {
+    Destroyed = true;
+    InDestroying = true;
+  }
   // The control's colours from the skin (an edit's); nothing by default.
   virtual void SetSkinParams() {}
 

@@ -95,7 +95,12 @@ void RegisterSkinFrameClasses() {
       .Prop<S>("TitleSkin", [](S& s, P v) { s.SetTitleSkin(wg::AsString(v, "TitleSkin")); })
       .Prop<S>("AllowAnimation", [](S& s, P v) { s.AllowAnimation = wg::AsBoolean(v, "AllowAnimation"); })
       .Prop<S>("AllowExtBorders", [](S& s, P v) { s.AllowExtBorders = wg::AsBoolean(v, "AllowExtBorders"); })
-      .Prop<S>("AllowBlendOnMoving", [](S& s, P v) { s.AllowBlendOnMoving = wg::AsBoolean(v, "AllowBlendOnMoving"); });
+      .Prop<S>("AllowBlendOnMoving", [](S& s, P v) { s.AllowBlendOnMoving = wg::AsBoolean(v, "AllowBlendOnMoving"); })
+      .Prop<S>("AllowSkin3rdParty", [](S& s, P v) { s.AllowSkin3rdParty = wg::AsBoolean(v, "AllowSkin3rdParty"); });
+  for (int i = 0; i < ThirdPartyList::kCount; ++i) {
+    const std::string name = std::string("ThirdParty.") + ThirdPartyList::kNames[i];
+    info.Prop<S>(name, [i, name](S& s, P v) { s.ThirdParty().lists[i] = wg::AsString(v, name); });
+  }
 }
 
 }  // namespace skin

@@ -47,6 +47,7 @@ TsSkinProvider::TsSkinProvider(wg::TComponent* owner) : wg::TComponent(owner) {
   if (!form_) throw wg::EAbort("TsSkinProvider component may be used with forms only!");
   createdAtRunTime_ = !owner->IsLoading() && !owner->IsReading();
   FCommonData = std::make_unique<TsCommonData>(static_cast<FrameOwner&>(*this), ckFrameProvider);
+  MirrorOwnThirdLists();
   // A form keeps one provider: one made at run time gives way to a newer one, one from the form's layout does not.
   const pf::LResult answer = form_->Perform(SKM_COMMAND, SkinCommandWParam(SKC_GET_PROVIDER));
   if (auto* existing = reinterpret_cast<TsSkinProvider*>(answer); existing && existing != this) {
@@ -80,6 +81,9 @@ TsSkinProvider::TsSkinProvider(wg::TComponent* owner) : wg::TComponent(owner) {
 TsSkinProvider::~TsSkinProvider() {
   if (hook_) hook_->provider = nullptr;
   if (form_ && !inert_) {
+    FreeAdapter();
+    // The labels of a form that stays get their own colours back; a provider made after this one keeps those.
+    if (!form_->IsDestroying()) RestoreLabels();
     RemoveSkinnedForm(form_);
     // A form that goes takes its window procedures with it; one that stays gets its own painting back.
     if (!form_->IsDestroying()) {
@@ -106,6 +110,7 @@ bool TsSkinProvider::Unhook() {
 void TsSkinProvider::Loaded() {
   wg::TComponent::Loaded();
   if (inert_) return;
+  MirrorOwnThirdLists();
   FCommonData->FUpdating = false;
   FCommonData->Loaded();
   if (Skinned()) LoadInit();
@@ -115,6 +120,7 @@ void TsSkinProvider::LoadInit() {
   initialised_ = true;
   if (FCommonData->Loading) FCommonData->Loaded();
   PrepareForm();
+  CreateAdapter();
 }
 
 void TsSkinProvider::PrepareForm() {
@@ -235,21 +241,29 @@ void TsSkinProvider::WndProc(wg::TMessage& m) {
     case SKM_COMMAND:
       if (!HandleSkinCommand(m)) CallOld(m);
       return;
-    case pf::WM_NCPAINT: NcPaint(m); return;
+    case pf::WM_NCPAINT:
+      CreateAdapter();
+      NcPaint(m);
+      return;
     case pf::WM_ERASEBKGND: EraseBackground(m); return;
     case pf::WM_PAINT: Paint(m); return;
     case pf::WM_PRINT: Print(m); return;
     case pf::WM_PRINTCLIENT:
     case pf::WM_ENTERIDLE: m.Result = 0; return;
     case pf::WM_SIZE: Size(m); return;
-    case pf::WM_NCACTIVATE: NcActivate(m); return;
+    case pf::WM_NCACTIVATE:
+      CreateAdapter();
+      NcActivate(m);
+      return;
     case pf::WM_SETTEXT: SetText(m); return;
     case wg::CM_BIDIMODECHANGED:
       CallOld(m);
       FCommonData->BGChanged = true;
       if (FrameDrawn() && form_->Showing()) PaintFrame();
       return;
-    default: CallOld(m); return;
+    default:
+      if (!AdapterWindowMessage(m)) CallOld(m);
+      return;
   }
 }
 
@@ -310,8 +324,7 @@ bool TsSkinProvider::HandleSkinCommand(wg::TMessage& m) {
     case SKC_PREPARE_CACHE:
       if (data.BGChanged && !SkinChangingFlag) RepaintImage();
       return true;
-    // The control adapter that skins plain controls added later is not part of this frame yet.
-    case SKC_CONTROLS_ADDED: return true;
+    case SKC_CONTROLS_ADDED: AdapterControlsAdded(m); return true;
     case SKC_MOUSE_LEAVE:
       CurrentHT = -1;
       for (TsCaptionButton* button :
@@ -371,6 +384,7 @@ bool TsSkinProvider::HandleSkinCommand(wg::TMessage& m) {
 void TsSkinProvider::SkinLoaded(wg::TMessage& m) {
   TsCommonData& data = *FCommonData;
   const bool ours = reinterpret_cast<const TsSkinManager*>(m.LParam) == data.SkinManager();
+  const bool wasSkinned = Skinned();
   data.CommandHandler(m);
   if (!ours) return;
   data.FUpdating = false;
@@ -379,6 +393,7 @@ void TsSkinProvider::SkinLoaded(wg::TMessage& m) {
   PrepareForm();
   data.BGChanged = true;
   RgnChanged = true;
+  AdapterSkinLoaded(wasSkinned);
 }
 
 void TsSkinProvider::SkinRemoved(wg::TMessage& m) {
@@ -398,6 +413,7 @@ void TsSkinProvider::SkinRemoved(wg::TMessage& m) {
       if (pf::GetWindowRgn(hwnd)) pf::SetWindowRgn(hwnd, std::nullopt, false);
       if (pf::IsWindowVisible(hwnd)) pf::RedrawWindow(hwnd, nullptr, nullptr, kRedrawAll);
     }
+    AdapterSkinRemoved(m);
   }
   CallOld(m);
 }
@@ -408,6 +424,7 @@ void TsSkinProvider::ApplySkin(wg::TMessage& m) {
   data.CommandHandler(m);
   PrepareForm();
   if (form_->HandleAllocated() && pf::IsWindowVisible(form_->WindowHandle())) data.Invalidate(false);
+  AdapterApplySkin(m);
 }
 
 pf::LResult TsSkinProvider::BackgroundDependsOnPosition() const {

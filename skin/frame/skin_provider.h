@@ -11,10 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/region.h"
+#include "skin/frame/control_adapter.h"
 #include "skin/frame/frame_layout.h"
 #include "skin/manage/control_skin_data.h"
+#include "skin/manage/skin_options.h"
 #include "skin/paint/skinned_text.h"
 #include "widget/classes.h"
 #include "widget/controls.h"
@@ -138,6 +141,24 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   // The title sections and button masks resolved again for the current skin; gives the form the skin's colour.
   void PrepareForm();
 
+  // --- The control adapter (control_adapter.cpp) ---
+  // Brings the form's plain controls under the skin while the form is skinned; none otherwise.
+  TacCtrlAdapter* Adapter() const { return FAdapter.get(); }
+  bool AllowSkin3rdParty = true;
+  // The provider's own class lists, used in place of the skin manager's when any of them is set.
+  ThirdPartyList& ThirdParty() { return FThirdParty; }
+  const skin::ThirdLists& ThirdLists() const { return FThirdLists; }
+  bool OwnThirdLists() const { return FOwnThirdLists; }
+  // Mirrors ThirdParty into ThirdLists again (done after construction and after loading).
+  void MirrorOwnThirdLists();
+  TAddItemEvent OnSkinItem;
+  TAddItemExEvent OnSkinItemEx;
+  // A plain label takes the skin's label colour (skinned), keeping its own colour and ParentFont flag to be given
+  // back (not skinned).
+  void InitLabel(wg::TControl* control, bool skinned);
+  const std::vector<TacLabelColor>& SavedLabelColors() const { return FSavedLabelColors; }
+  void Notification(wg::TComponent* component, wg::TOperation operation) override;
+
  private:
   // The window procedure the provider puts in front of the form's, kept apart from the provider so that it can
   // stay in the chain (passing everything on) when a later procedure was put in front of it and the provider goes.
@@ -157,6 +178,17 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   pf::LResult BackgroundDependsOnPosition() const;
   void LoadInit();
   bool Unhook();
+
+  // The adapter's part in the provider's messages (control_adapter.cpp).
+  void CreateAdapter();
+  void FreeAdapter();
+  void RestoreLabels();
+  void AdapterSkinLoaded(bool wasSkinned);
+  void AdapterApplySkin(wg::TMessage& m);
+  void AdapterSkinRemoved(wg::TMessage& m);
+  void AdapterControlsAdded(wg::TMessage& m);
+  // A control coming or going, or the form becoming visible; answers whether the message was handled.
+  bool AdapterWindowMessage(wg::TMessage& m);
 
   void NcPaint(wg::TMessage& m);
   void EraseBackground(wg::TMessage& m);
@@ -210,6 +242,12 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   int FHeaderIndex = -1, FTitleSkinIndex = -1, FCaptionSkinIndex = -1;
   // The caption's glow for the active and the inactive look, kept until the caption or the size changes.
   std::unique_ptr<GlowMask> FGlow1, FGlow2;
+
+  std::unique_ptr<TacCtrlAdapter> FAdapter;
+  std::vector<TacLabelColor> FSavedLabelColors;
+  ThirdPartyList FThirdParty;
+  skin::ThirdLists FThirdLists;
+  bool FOwnThirdLists = false;
 
   FrameLayout layout_;
   wg::TBitmap tempBmp_;
