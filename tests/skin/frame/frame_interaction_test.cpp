@@ -169,6 +169,15 @@ TEST_F(FrameInteraction, TheHotLookFadesInOverTheButtonAndOutWhenThePointerGoes)
   driver_->Advance(100);
   EXPECT_EQ(fade->Window(), 0u);
   EXPECT_EQ(ScreenAt(close), kCloseNormal);
+
+  // A window that hides while a button is lit takes the lit look with it: nothing stays on the screen.
+  driver_->MoveTo(close);
+  driver_->Advance(100);
+  ASSERT_NE(provider_->ButtonFade(pf::HTCLOSE), nullptr);
+  form_->Hide();
+  driver_->Settle();
+  EXPECT_EQ(provider_->ButtonFade(pf::HTCLOSE), nullptr);
+  EXPECT_EQ(ScreenAt(close), ScreenAt({close.x, 590}));
 }
 
 TEST_F(FrameInteraction, WithoutGlowingTheButtonChangesInPlaceAtOnce) {
