@@ -19,6 +19,17 @@
 //   wheel NAME DELTA   the mouse wheel turned over the control by DELTA (120 a notch away from the user)
 //   press-part | move-part | release-part NAME PART [DX DY]   the mouse at the part's middle, moved by DX DY
 //   pixel-part NAME PART    prints the colour the screen shows at the part's middle
+//   press-at FORM X Y middle | release-at FORM X Y middle    another button than the left one (left, right, middle)
+//   hold KEY | let-go KEY   a key (Shift, Ctrl, Alt) kept down across the following steps, and let go
+//   double-click-at FORM X Y     two quick clicks
+//   menu               prints the open pop-up menu's items ("Move, -, Close"), without their keys and shortcuts
+//   expect-menu ITEMS  the same, compared       dismiss    closes the open pop-up menu as Escape does
+//   expect-shown FORM yes|no     whether the window is on the screen
+//   window FORM        prints "FORM X Y W H": the window's place on the screen and its size
+//   expect-providers FORM N      how many frame providers the window has
+//   hit FORM X Y       prints what the window answers the mouse there: client, caption, close, border, ...
+//   expect-hit FORM X Y WHAT
+//   expect-ended       fails when reached: the program should have ended before this step
 // Blank lines and lines starting with "#" are skipped.
 #include "app/script_runner.h"
 
@@ -35,6 +46,7 @@
 #include "platform/desktop.h"
 #include "platform/edit.h"
 #include "platform/input.h"
+#include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/png_file.h"
 #include "platform/screen.h"
@@ -42,6 +54,7 @@
 #include "platform/system.h"
 #include "skin/controls/scroll_geometry.h"
 #include "skin/controls/scroll_window.h"
+#include "skin/frame/skin_provider.h"
 #include "widget/stdctrls.h"
 
 namespace app {
@@ -158,6 +171,69 @@ class ScriptRunner {
     if (!(in >> form >> x >> y)) throw StepError{"FORM X Y was expected"};
     pf::Rect r = pf::GetWindowRect(FormNamed(form)->Handle());
     return {r.left + x, r.top + y};
+  }
+
+  // The button named after "FORM X Y", left when none is.
+  static pf::MouseButton ButtonNamed(const std::string& args) {
+    std::istringstream in(args);
+    std::string form, x, y, button;
+    in >> form >> x >> y >> button;
+    if (button.empty() || button == "left") return pf::MouseButton::Left;
+    if (button == "right") return pf::MouseButton::Right;
+    if (button == "middle") return pf::MouseButton::Middle;
+    throw StepError{"unknown mouse button " + button};
+  }
+
+  static int ModifierNamed(const std::string& name) {
+    if (name == "Shift") return pf::VK_SHIFT;
+    if (name == "Ctrl") return pf::VK_CONTROL;
+    if (name == "Alt") return pf::VK_MENU;
+    throw StepError{"hold takes Shift, Ctrl or Alt, not " + name};
+  }
+
+  static std::string HitName(pf::LResult hit) {
+    switch (hit) {
+      case pf::HTNOWHERE: return "nowhere";
+      case pf::HTCLIENT: return "client";
+      case pf::HTCAPTION: return "caption";
+      case pf::HTSYSMENU: return "icon";
+      case pf::HTMINBUTTON: return "minimize";
+      case pf::HTMAXBUTTON: return "maximize";
+      case pf::HTCLOSE: return "close";
+      case pf::HTHELP: return "help";
+      case pf::HTBORDER: return "border";
+      default: return hit >= pf::HTLEFT && hit <= pf::HTBOTTOMRIGHT ? "sizing-border" : std::to_string(hit);
+    }
+  }
+
+  std::string HitAt(const std::string& args) {
+    std::istringstream in(args);
+    std::string form;
+    in >> form;
+    const pf::Point p = WindowPoint(args);
+    return HitName(pf::SendMessage(FormNamed(form)->Handle(), pf::WM_NCHITTEST, 0, pf::PointToLParam(p)));
+  }
+
+  static pf::Hwnd OpenMenu() {
+    for (pf::Hwnd h : pf::GetTopLevelWindows()) {
+      if (pf::IsWindowVisible(h) && pf::PopupMenuOf(h)) return h;
+    }
+    throw StepError{"no menu is open"};
+  }
+
+  static std::string MenuText(pf::Hwnd popup) {
+    std::string text;
+    for (const pf::MenuItem& item : pf::PopupMenuOf(popup)->Items()) {
+      if (!text.empty()) text += ", ";
+      if (item.separator) {
+        text += "-";
+        continue;
+      }
+      for (char c : item.caption.substr(0, item.caption.find('\t'))) {
+        if (c != '&') text += c;
+      }
+    }
+    return text;
   }
 
   static void Mouse(pf::InputEvent::Kind kind, pf::Point p, pf::MouseButton button = pf::MouseButton::Left) {
@@ -290,7 +366,7 @@ class ScriptRunner {
     } else if (command == "click-at" || command == "rclick-at" || command == "press-at" || command == "release-at" ||
                command == "move-at") {
       pf::Point p = WindowPoint(args);
-      const auto button = command == "rclick-at" ? pf::MouseButton::Right : pf::MouseButton::Left;
+      const auto button = command == "rclick-at" ? pf::MouseButton::Right : ButtonNamed(args);
       if (command == "move-at") {
         Mouse(pf::InputEvent::Kind::MouseMove, p);
       } else {
@@ -302,6 +378,51 @@ class ScriptRunner {
       if (command == "press-part") Mouse(pf::InputEvent::Kind::MouseDown, p);
       else if (command == "release-part") Mouse(pf::InputEvent::Kind::MouseUp, p);
       else Mouse(pf::InputEvent::Kind::MouseMove, p);
+    } else if (command == "double-click-at") {
+      const pf::Point p = WindowPoint(args);
+      for (int i = 0; i < 2; ++i) {
+        Mouse(pf::InputEvent::Kind::MouseDown, p);
+        Mouse(pf::InputEvent::Kind::MouseUp, p);
+      }
+    } else if (command == "hold" || command == "let-go") {
+      Key(ModifierNamed(args), command == "hold");
+    } else if (command == "menu") {
+      out_ << MenuText(OpenMenu()) << "\n";
+    } else if (command == "expect-menu") {
+      const std::string actual = MenuText(OpenMenu());
+      if (actual != args) throw StepError{"the menu shows \"" + actual + "\", not \"" + args + "\""};
+    } else if (command == "dismiss") {
+      OpenMenu();
+      Key(pf::VK_ESCAPE, true);
+      Key(pf::VK_ESCAPE, false);
+    } else if (command == "expect-shown") {
+      auto [form, expected] = SplitCommand(args);
+      const wg::TCustomForm* window = FormNamed(form);
+      const bool shown = window->HandleAllocated() && pf::IsWindowVisible(window->WindowHandle());
+      if ((shown ? "yes" : "no") != expected) throw StepError{form + (shown ? " is shown" : " is not shown")};
+    } else if (command == "window") {
+      const pf::Rect r = pf::GetWindowRect(FormNamed(args)->Handle());
+      out_ << args << " " << r.left << " " << r.top << " " << r.Width() << " " << r.Height() << "\n";
+    } else if (command == "expect-providers") {
+      auto [form, expected] = SplitCommand(args);
+      const wg::TCustomForm* window = FormNamed(form);
+      int providers = 0;
+      for (int i = 0; i < window->ComponentCount(); ++i) {
+        if (dynamic_cast<skin::TsSkinProvider*>(window->Components(i))) ++providers;
+      }
+      if (std::to_string(providers) != expected) {
+        throw StepError{form + " has " + std::to_string(providers) + " frame providers, not " + expected};
+      }
+    } else if (command == "hit") {
+      out_ << HitAt(args) << "\n";
+    } else if (command == "expect-hit") {
+      std::istringstream in(args);
+      std::string form, x, y, expected;
+      in >> form >> x >> y >> expected;
+      const std::string actual = HitAt(form + " " + x + " " + y);
+      if (actual != expected) throw StepError{"the window answers " + actual + " there, not " + expected};
+    } else if (command == "expect-ended") {
+      throw StepError{"the program is still running"};
     } else if (command == "where-part") {
       std::string name, part;
       pf::Size size;

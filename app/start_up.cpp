@@ -55,10 +55,8 @@ Program::Program(const StartOptions& options) {
   wg::ReadEmbeddedLayout(*form1_, "Form1");
   form2_ = application_->CreateForm<TForm2>();
   wg::ReadEmbeddedLayout(*form2_, "Form2");
-  // The explanation window's layout has no frame provider. The skin manager's window hook is to give it one when it
-  // is first activated; until the hook is built, it gets the same kind of provider here, made at run time as the
-  // hook makes it, so that its frame is the skin's from its first showing.
-  skin::AttachFrameProvider(*form2_);
+  // The explanation window's layout has no frame provider: the skin manager's window hook gives it one when it is
+  // first activated, before it first paints.
   form1_->SetExplanation(form2_);
   // The manager announced its skin when the main window's layout was read, to the windows that were complete;
   // now both are, and both hear of it.

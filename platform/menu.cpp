@@ -377,6 +377,12 @@ std::uintptr_t TrackPopupMenu(const Menu& menu, Point screen, Hwnd owner, unsign
   return 1;
 }
 
+const Menu* PopupMenuOf(Hwnd popup) {
+  if (!IsWindow(popup) || GetClassName(popup) != kMenuClass) return nullptr;
+  const Tracker* tracker = TrackerOf(popup);
+  return tracker ? &tracker->menu : nullptr;
+}
+
 Menu GetSystemMenu(Hwnd hwnd) {
   Menu menu;
   menu.SetSystemMenu(true);

@@ -65,6 +65,9 @@ class Menu {
 // (wParam 1) at the end. Answers 0 at once for an empty menu or an owner that is not a window.
 std::uintptr_t TrackPopupMenu(const Menu& menu, Point screen, Hwnd owner, unsigned flags);
 
+// The menu a pop-up menu window ("#32768") shows while it is tracked; null for any other window.
+const Menu* PopupMenuOf(Hwnd popup);
+
 // The system menu of a top-level window: Restore, Move, Size, Minimize, Maximize, a separator and Close, with
 // the items that the window's styles and state do not allow grayed.
 Menu GetSystemMenu(Hwnd hwnd);

@@ -157,4 +157,17 @@ FrameLayout ComputeFrameLayout(const FrameFacts& f, const TacSkinCommonData* ski
   return l;
 }
 
+void CarryButtonStates(const FrameLayout& from, FrameLayout& to) {
+  const auto carry = [](const TsCaptionButton& a, TsCaptionButton& b) {
+    if (a.HitCode == b.HitCode) b.State = a.State;
+  };
+  carry(from.ButtonClose, to.ButtonClose);
+  carry(from.ButtonMax, to.ButtonMax);
+  carry(from.ButtonMin, to.ButtonMin);
+  carry(from.ButtonHelp, to.ButtonHelp);
+  for (std::size_t i = 0; i < std::min(from.UserButtons.size(), to.UserButtons.size()); ++i) {
+    carry(from.UserButtons[i], to.UserButtons[i]);
+  }
+}
+
 }  // namespace skin

@@ -81,4 +81,7 @@ struct FrameLayout {
 // for the window's styles, which the skinned frame keeps. Without a skin no button shows.
 FrameLayout ComputeFrameLayout(const FrameFacts& facts, const TacSkinCommonData* skin);
 
+// A new layout keeps the looks (normal, hot, pressed) its buttons had in the one before, button by hit code.
+void CarryButtonStates(const FrameLayout& from, FrameLayout& to);
+
 }  // namespace skin

@@ -91,7 +91,9 @@ void TsSkinProvider::RepaintImage() {
     ~Painting() { flag = false; }
   } painting{painting_};
   const bool firstImage = !data.HasCache();
+  const FrameLayout previous = std::move(layout_);
   layout_ = CurrentLayout();
+  CarryButtonStates(previous, layout_);
   RgnChanged = true;
   wg::TBitmap& cache = data.Cache();
   if (firstImage) data.UpdateSkinState(true);
@@ -316,7 +318,7 @@ void TsSkinProvider::PaintButtons(pf::Bitmap& image) {
     const TsMaskData* mask = MaskOf(skin, button->ImageIndex);
     if (!button->Shown() || !mask) continue;
     const bool faded = (button->State == 0 && !FormActive) || !enabled(*button) || !form_->Enabled();
-    DrawGlyphMask(image, button->Origin, button->State, self, *mask, faded ? 2 : 1, skin.MasterBitmap.get());
+    DrawGlyphMask(image, button->Origin, ImageStateOf(*button), self, *mask, faded ? 2 : 1, skin.MasterBitmap.get());
   }
   int user = 0;
   for (int i = 0; i < FTitleButtons.Count(); ++i) {
@@ -327,7 +329,7 @@ void TsSkinProvider::PaintButtons(pf::Bitmap& image) {
     const TsMaskData* mask = MaskOf(skin, button.ImageIndex);
     if (!button.Shown() || !mask || !item.UseSkinData) continue;
     const bool faded = (button.State == 0 && !FormActive) || !item.Enabled || !form_->Enabled();
-    DrawGlyphMask(image, button.Origin, button.State, self, *mask, faded ? 2 : 1, skin.MasterBitmap.get());
+    DrawGlyphMask(image, button.Origin, ImageStateOf(button), self, *mask, faded ? 2 : 1, skin.MasterBitmap.get());
   }
 }
 

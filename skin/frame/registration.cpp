@@ -3,6 +3,7 @@
 
 #include "skin/controls/registration.h"
 #include "skin/frame/skin_provider.h"
+#include "skin/manage/process_hooks.h"
 #include "skin/manage/skin_manager.h"
 #include "widget/layout_reader.h"
 #include "widget/registration.h"
@@ -50,6 +51,9 @@ void RegisterSkinFrameClasses() {
   RegisterSkinControlClasses();
   RegisterSkinDataClasses();
   RegisterTitleButtonClass();
+  // The skin manager's window hook gives forms without a frame one of these.
+  RegisterProcessHooks();
+  SetFrameProviderMaker([](wg::TCustomForm& form) { AttachFrameProvider(form); });
   auto& info = wg::RegisterClass("TsSkinProvider", "TComponent",
                                  [](wg::TComponent* owner) { return wg::Make<TsSkinProvider>(owner); });
   if (info.FindProperty("SkinData.SkinSection")) return;  // registered already

@@ -98,6 +98,10 @@ TsSkinProvider::~TsSkinProvider() {
   FCommonData.reset();
 }
 
+bool TsSkinProvider::StillServes(const std::shared_ptr<Hook>& token, const TsSkinProvider* provider) {
+  return token && token->provider == provider;
+}
+
 bool TsSkinProvider::Unhook() {
   if (!hook_ || !form_) return false;
   const auto* ours = form_->WindowProc.target<ProviderProcedure>();
@@ -262,7 +266,9 @@ void TsSkinProvider::WndProc(wg::TMessage& m) {
       if (FrameDrawn() && form_->Showing()) PaintFrame();
       return;
     default:
-      if (!AdapterWindowMessage(m)) CallOld(m);
+      // The control adapter's notifications (control_adapter.cpp), then the title buttons, the caption and the
+      // system menu (frame_interaction.cpp).
+      if (!AdapterWindowMessage(m) && !HandleInteraction(m)) CallOld(m);
       return;
   }
 }
@@ -326,10 +332,8 @@ bool TsSkinProvider::HandleSkinCommand(wg::TMessage& m) {
       return true;
     case SKC_CONTROLS_ADDED: AdapterControlsAdded(m); return true;
     case SKC_MOUSE_LEAVE:
-      CurrentHT = -1;
-      for (TsCaptionButton* button :
-           {&layout_.ButtonClose, &layout_.ButtonMax, &layout_.ButtonMin, &layout_.ButtonHelp})
-        button->State = 0;
+      // A held title button keeps its press until it is released.
+      if (!pressCapture_) ResetHotButton();
       return true;
     case SKC_BEFORE_SCROLL:
       if (hwnd && BackgroundDependsOnPosition()) pf::SendMessage(hwnd, pf::WM_SETREDRAW, 0, 0);
@@ -402,6 +406,9 @@ void TsSkinProvider::SkinRemoved(wg::TMessage& m) {
   data.CommandHandler(m);
   if (ours) {
     // The window gets its plain frame, shape and painting back.
+    CloseFades();
+    EndPress();
+    CurrentHT = 0;
     data.FUpdating = false;
     FGlow1.reset();
     FGlow2.reset();
@@ -644,11 +651,13 @@ void TsSkinProvider::NcActivate(wg::TMessage& m) {
     return;
   }
   TsCommonData& data = *FCommonData;
+  SystemMenu();
   if (!(FormState & fsShowAnimation)) FormActive = m.WParam != 0;
   if (LooksDifferentWhenInactive()) data.BGChanged = true;
   data.FUpdating = false;
   // The platform keeps its own active flag and paints its plain caption; the skin's is painted over it before any
-  // of it reaches the screen.
+  // of it reaches the screen, since a window's pixels are shown only once its messages are handled. So no cover
+  // window over the frame is needed while the platform paints.
   CallOld(m);
   if (form_->Showing()) RedrawWithFrame();
 }

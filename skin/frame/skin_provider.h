@@ -8,6 +8,8 @@
 //
 // It takes over the form's window procedure and keeps the one it found: every message it does not handle, and every
 // message while the form is not skinned, goes on to that procedure.
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/region.h"
 #include "skin/frame/control_adapter.h"
 #include "skin/frame/frame_layout.h"
+#include "skin/frame/title_button_fade.h"
 #include "skin/manage/control_skin_data.h"
 #include "skin/manage/skin_options.h"
 #include "skin/paint/skinned_text.h"
@@ -56,6 +59,8 @@ class TsTitleButton : public wg::TCollectionItem {
   bool Visible = true;
   bool UseSkinData = true;  // drawn with the skin's "TITLEBUTTON" mask
   TsCaptionButton Data;
+  // Pressed on the button, and released on it after a press there (its click).
+  std::function<void(TsTitleButton&)> OnMouseDown, OnMouseUp;
 };
 
 class TsTitleButtons : public wg::TCollection {
@@ -72,6 +77,8 @@ enum TsFormStateBits : std::uint32_t {
   fsHideAnimation = 0x200,  // a hide animation runs: the frame is not painted
   fsGlueMoving = 0x40000,   // the form is moved with its master form
 };
+
+class TsSystemMenu;
 
 class TsSkinProvider : public wg::TComponent, private FrameOwner {
  public:
@@ -159,6 +166,27 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   const std::vector<TacLabelColor>& SavedLabelColors() const { return FSavedLabelColors; }
   void Notification(wg::TComponent* component, wg::TOperation operation) override;
 
+  // --- Interaction (frame_interaction.cpp) ---
+  // The frame's hit code at a screen point, from the title layout: a title button (disabled ones answer as the
+  // caption), the icon, the caption, the borders of a sizeable window, the client area.
+  pf::LResult FrameHitTest(pf::Point screen);
+  // The title button under the mouse (code above 0), none (0) or none after the mouse left (-1).
+  void SetHotButton(int code, bool repaint);
+  void PressButton(int code);
+  // Shows a title button's look again: faded in or out in a window of its own in front of the frame when the skin
+  // manager allows glowing, else painted in place.
+  void RepaintTitleButton(int code);
+  // The system menu at a screen point, when the form is the active window.
+  void DropSysMenu(pf::Point screen);
+  TsSystemMenu& SystemMenu();
+  // The title button of a hit code as last laid out, or null.
+  TsCaptionButton* ButtonOf(int code);
+  // The fade of a title button's look, null when it never had one.
+  const TitleButtonFade* ButtonFade(int code) const {
+    const auto it = fades_.find(code);
+    return it == fades_.end() ? nullptr : it->second.get();
+  }
+
  private:
   // The window procedure the provider puts in front of the form's, kept apart from the provider so that it can
   // stay in the chain (passing everything on) when a later procedure was put in front of it and the provider goes.
@@ -204,6 +232,39 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   void RefreshImage();
   // The client area's background from the window image (or the form's colour when the image has none).
   void PaintClient(pf::Dc& dc);
+
+  // Whether `provider` still serves its form after a call that may have freed it (a close, a command): the token
+  // is its hook, taken before the call.
+  static bool StillServes(const std::shared_ptr<Hook>& token, const TsSkinProvider* provider);
+
+  // Interaction (frame_interaction.cpp).
+  bool HandleInteraction(wg::TMessage& m);
+  void NcHitTest(wg::TMessage& m);
+  void NcMouseMove(wg::TMessage& m);
+  void NcLButtonDown(wg::TMessage& m);
+  void NcLButtonUp(wg::TMessage& m);
+  void NcLButtonDblClk(wg::TMessage& m);
+  void NcRButtonUp(wg::TMessage& m);
+  void CapturedMouseMove(wg::TMessage& m);
+  void CapturedButtonUp(wg::TMessage& m);
+  void MouseLeft(wg::TMessage& m);
+  void SysCommand(wg::TMessage& m);
+  void ButtonAction(int code);
+  void ResetHotButton();
+  // The press of a title button ends: the pressed flag and the mouse capture go.
+  void EndPress();
+  // The press ends without acting: the button shows its normal look again.
+  void DropPress();
+  void CloseFades();
+  // The fades' windows go, and the frame shows the buttons' looks in their place.
+  void DropFades();
+  bool ButtonEnabled(int code) const;
+  TsTitleButton* TitleButtonOf(int code) const;
+  bool TitleButtonsFade() const;
+  void TitleButtonFadedIn(int code);
+  void PaintButtonInPlace(const TsCaptionButton& button);
+  // The look a button is drawn with in the window image.
+  int ImageStateOf(const TsCaptionButton& button) const;
 
   // Painting (frame_painting.cpp).
   bool CacheStale() const;
@@ -253,14 +314,23 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   wg::TBitmap tempBmp_;
   pf::Rect tempBmpRect_;
   pf::Rect lastClientRect_;
+
+  // Interaction.
+  TsSystemMenu* systemMenu_ = nullptr;  // owned by the provider as a component
+  std::map<int, std::unique_ptr<TitleButtonFade>> fades_;
+  bool pressCapture_ = false;  // a title button is held and the form has the mouse for it
 };
+
+// A title button of some form is held down.
+bool TitleButtonPressed();
 
 // Gives a form that has none a frame provider made at run time, as the skin manager's window hook gives one to a
 // form without a provider: it does not take the skin manager's global colour, and it prepares itself when its form
 // is first painted. Answers the provider that serves the form.
 TsSkinProvider* AttachFrameProvider(wg::TCustomForm& form);
 
-// Registers the provider's class and its published settings for the layout reader; safe to call more than once.
+// Registers the provider's class and its published settings for the layout reader, and lets the skin manager's
+// window hook give forms without a frame a provider; safe to call more than once.
 void RegisterSkinFrameClasses();
 
 }  // namespace skin

@@ -503,6 +503,8 @@ TEST_F(SkinnedFrame, AProviderFromTheLayoutKeepsTheFormAndALaterOneStaysInert) {
 }
 
 TEST_F(SkinnedFrame, AProviderThatGoesGivesTheFormItsPlatformFrameBack) {
+  // Shown with the platform's frame first: the skin manager's window hook leaves a form so tagged alone.
+  form_->SetTag(256);
   ShowForm(*form_);
   const std::uint32_t platformCaption = At(*form_, 120, 10);
   TsSkinProvider& provider = Provide(*form_);
