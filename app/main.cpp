@@ -30,6 +30,10 @@ void PrintHelp() {
       "                         each of its states at a few sizes onto one labelled sheet, save it and exit\n"
       "  --extract-skin NAME DIR\n"
       "                         write the stored skin NAME into the folder DIR as \"NAME extracted.asz\" and exit\n"
+      "  --send-preview FOLDER [--watch]\n"
+      "                         send the skin folder FOLDER (its Options.dat and images) to the running Tornavel,\n"
+      "                         which shows it at once, and exit; with --watch, send it again whenever its\n"
+      "                         Options.dat changes, until Ctrl+C\n"
       "  --version              print the version and exit\n"
       "  --help                 print this help and exit\n"
       "  /acver                 show the skin engine's version before the main window\n"
@@ -47,8 +51,9 @@ void PrintHelp() {
       "                         is not set): skin packages NAME.asz and skin folders NAME holding Options.dat and\n"
       "                         the skin's images, which --skins lists beside the stored skin\n"
       "  preview socket         %s\n"
-      "                         $XDG_RUNTIME_DIR/tornavel-preview.socket: kept for skin previews sent to a running\n"
-      "                         Tornavel by other programs; this version opens no socket\n",
+      "                         $XDG_RUNTIME_DIR/tornavel-preview.socket (mode 0600): a running Tornavel takes skin\n"
+      "                         previews there from programs of the same user (--send-preview); none is opened\n"
+      "                         when XDG_RUNTIME_DIR is not set\n",
       pf::ResolvePath("c:\\Skins").c_str(),
       runtime.empty() ? "none here: XDG_RUNTIME_DIR is not set" : (runtime + "/tornavel-preview.socket").c_str());
 }
@@ -93,6 +98,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--extract-skin") {
       std::fputs("tornavel: --extract-skin needs a skin name and a folder\n", stderr);
       return 2;
+    } else if (arg == "--send-preview" && i + 1 < argc) {
+      options.sendPreview = argv[++i];
+    } else if (arg == "--send-preview") {
+      std::fputs("tornavel: --send-preview needs a skin folder\n", stderr);
+      return 2;
+    } else if (arg == "--watch") {
+      options.watchPreview = true;
     } else if ((arg == "--screenshot" || arg == "--script") && i + 1 < argc) {
       (arg == "--screenshot" ? options.screenshot : options.script) = argv[++i];
     } else if (arg == "--screenshot" || arg == "--script") {
@@ -102,6 +114,10 @@ int main(int argc, char** argv) {
       // Other arguments are the skin engine's affair ("/acver").
       options.arguments.push_back(arg);
     }
+  }
+  if (options.watchPreview && options.sendPreview.empty()) {
+    std::fputs("tornavel: --watch goes with --send-preview FOLDER\n", stderr);
+    return 2;
   }
   if ((!options.screenshot.empty() || !options.script.empty()) && !options.headless) {
     std::fputs("tornavel: --screenshot and --script run on the headless desktop: add --headless\n", stderr);

@@ -15,7 +15,10 @@
 #include "platform/backend/sdl/sdl_desktop.h"
 #endif
 #include "app/script_runner.h"
+#include "app/skin_preview_link.h"
 #include "app/skin_tools.h"
+#include "platform/preview_socket.h"
+#include "skin/manage/app_window_hook.h"
 
 namespace app {
 namespace {
@@ -43,6 +46,7 @@ Program::Program(const StartOptions& options) {
   const std::string title = wg::ApplicationTitleFromExeName(options.exePath);
   // 2. The skin engine's one-time set-up.
   ShowEngineVersionWhenAsked(options.arguments, title);
+  skin::RegisterApplicationWindowHook();
   // 3. The application object; the main window owns the taskbar button.
   application_ = std::make_unique<wg::TApplication>(nullptr);
   application_->SetTitle(title);
@@ -66,6 +70,9 @@ Program::Program(const StartOptions& options) {
 Program::~Program() = default;
 
 int RunProgram(const StartOptions& options) {
+  if (!options.sendPreview.empty()) {
+    return SendSkinPreview(options.sendPreview, options.watchPreview, pf::PreviewSocketPath());
+  }
   if (options.skinTool != SkinTool::kNone) return RunSkinTool(options);
   if (options.headless) {
     pf::InstallHeadlessDesktop();
@@ -98,6 +105,9 @@ int RunProgram(const StartOptions& options) {
       std::printf("The main window is in %s\n", options.screenshot.c_str());
       return 0;
     }
+    // Skin previews from the user's other programs, on the real desktop; none without a runtime folder.
+    std::unique_ptr<pf::PreviewSocket> previews;
+    if (!options.headless && !pf::PreviewSocketPath().empty()) previews = OpenPreviewSocket(pf::PreviewSocketPath());
     program.Application().Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tornavel: %s\n", e.what());

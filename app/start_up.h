@@ -24,6 +24,8 @@ struct StartOptions {
   SkinTool skinTool = SkinTool::kNone;  // run a skin author's tool instead of the program
   std::string skinToolName;             // the skin the tool loads or extracts; empty: the main window's own
   std::string skinToolPath;             // where the tool writes: the folder to extract into, the sheet to save
+  std::string sendPreview;              // a skin folder to send to the running program as a preview, instead of running
+  bool watchPreview = false;            // send it again whenever its Options.dat changes
   std::vector<std::string> arguments;
 };
 

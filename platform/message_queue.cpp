@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/desktop.h"
+#include "platform/readable_watch.h"
 #include "platform/window_internal.h"
 
 namespace pf {
@@ -169,6 +170,8 @@ bool PeekMessage(Msg* msg, bool remove) {
 bool GetMessage(Msg* msg) {
   for (;;) {
     if (PeekMessage(msg, true)) return msg->message != WM_QUIT;
+    // What another process sent us is read between messages, never waited for.
+    if (ServiceReadable()) continue;
     if (!HasDesktop() || !CurrentDesktop().WaitForEvents(NextTimerDue())) {
       *msg = Msg{0, WM_QUIT, 0, 0, GetTickCount(), S().cursor};
       return false;

@@ -2,6 +2,7 @@
 #include "platform/modal_loop.h"
 
 #include "platform/desktop.h"
+#include "platform/readable_watch.h"
 
 namespace pf {
 
@@ -17,6 +18,7 @@ bool GetModalMessage(Msg* msg) {
       }
       return true;
     }
+    if (ServiceReadable()) continue;
     if (!HasDesktop() || !CurrentDesktop().WaitForEvents(NextTimerTick())) return false;
     if (!PeekMessage(msg, false)) {
       // Whatever happened during the wait (a test's idle action may have answered the dialog by itself) left no

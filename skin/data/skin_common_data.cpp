@@ -86,6 +86,7 @@ void TacSkinCommonData::LoadAllMasks(const TsOptionsView& options, const TacSkin
 
   const std::string masterName = options.ReadString(kGlobalInfo, "MASTERBITMAP", "");
   ImageBytes bytes;
+  unreadableMaster_ = masterName;
   if (!masterName.empty() && images.Fetch(masterName, bytes)) {
     const ImageKind kind = ImageKindOf(Upper(masterName));
     auto master = ToWorkingBitmap(
@@ -93,6 +94,7 @@ void TacSkinCommonData::LoadAllMasks(const TsOptionsView& options, const TacSkin
     if (master) {
       CountPixels(*master);
       MasterBitmap = std::move(master);
+      unreadableMaster_.clear();
     }
   }
 
@@ -169,6 +171,17 @@ void TacSkinCommonData::CountPixels(const pf::Bitmap& image) {
     throw ESkinLimitError("The skin's images are too large: together they hold more than " +
                           std::to_string(kMaxSkinPixels >> 20) + " million pixels");
   }
+}
+
+std::vector<std::string> TacSkinCommonData::UnreadableImages() const {
+  std::vector<std::string> names(missingImages_.begin(), missingImages_.end());
+  for (const TacExtFileData& image : ExtArray) {
+    if (!image.Bmp) names.push_back(image.FileName);
+  }
+  if (!unreadableMaster_.empty()) names.push_back(unreadableMaster_);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 std::shared_ptr<pf::Bitmap> TacSkinCommonData::ExternalImage(const std::string& fileName) {

@@ -68,6 +68,9 @@ class TacSkinCommonData {
   void LoadAllGeneralData(const TsOptionsView& options);
   void InitMaskIndexes();
   void InitConstantIndexes();
+  // The images the options named that the last load could not read or decode (the master bitmap among them), in
+  // the order of their names. An ordinary skin does without them; a skin preview is refused for them.
+  std::vector<std::string> UnreadableImages() const;
   // Releases masks, images, the master bitmap and the section records.
   void Clear();
 
@@ -149,6 +152,7 @@ class TacSkinCommonData {
   std::size_t sectionsIndexed_ = 0;                         // gd's length when sectionByName_ was made
   std::unordered_map<std::string, std::size_t> extByName_;  // ExtArray by file name
   std::unordered_set<std::string> missingImages_;           // names that gave no image in this load
+  std::string unreadableMaster_;                            // the master bitmap's name, when it gave no image
   std::int64_t pixelsLoaded_ = 0;
 };
 

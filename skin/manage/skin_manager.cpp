@@ -161,7 +161,7 @@ void TsSkinManager::SetSkinName(const std::string& name) {
     if (skinName_.size() > 4 && EndsWithNoCase(skinName_, kPackageExtension)) {
       skinName_.resize(skinName_.size() - 4);
     }
-    read = HasPackageFile() ? ReloadPackedSkin() : ReloadSkin();
+    read = HasPackageFile() && !previewOptionsText_ ? ReloadPackedSkin() : ReloadSkin();
   } catch (const std::exception& e) {
     ShowSkinMessage(wg::InnermostMessage(e), kErrorMessage);
   }
@@ -242,7 +242,13 @@ bool TsSkinManager::ReloadSkin() {
   CurrentSkinConvertor().reset();  // whatever an earlier load left behind
   const std::string folder = GetFullSkinDirectory() + "\\" + skinName_ + "\\";
   const std::string optionsFile = folder + "Options.dat";
-  lastLoadFromStoredSkin_ = storedSkinsOnly_ || !pf::FileExists(optionsFile);
+  lastLoadFromStoredSkin_ = storedSkinsOnly_ || (!previewOptionsText_ && !pf::FileExists(optionsFile));
+  if (!lastLoadFromStoredSkin_ && previewOptionsText_) {
+    optionsStore_ = std::make_unique<wg::TMemIniFile>(true);
+    LoadOptionsText(*optionsStore_, reinterpret_cast<const std::uint8_t*>(previewOptionsText_->data()),
+                    previewOptionsText_->size());
+    return CommonLoad(false, folder);
+  }
   if (!lastLoadFromStoredSkin_) {
     auto bytes = pf::ReadWholeFile(optionsFile);
     if (!bytes) throw wg::EReadError("Cannot read " + optionsFile);

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,9 @@ class TsSkinManager : public wg::TComponent {
   void SetSkinName(const std::string& name);
   const std::string& SkinDirectory() const { return skinDirectory_; }
   void SetSkinDirectory(const std::string& directory);
+  // A skin preview's options text: while set, a skin is read from its folder in the skin directory with this text
+  // in place of the folder's "Options.dat", and a package file of the same name is not looked at.
+  void SetPreviewOptionsText(std::optional<std::string> text) { previewOptionsText_ = std::move(text); }
   // The loaded skin's version ("8" for 8.00), or "N/A" while no skin is loaded.
   std::string SkinInfo() const;
   TsStoredSkins& InternalSkins() { return *internalSkins_; }
@@ -219,6 +223,7 @@ class TsSkinManager : public wg::TComponent {
   double skinVersion_ = 0;
   std::string skinPath_;
   std::unique_ptr<wg::TMemIniFile> optionsStore_;
+  std::optional<std::string> previewOptionsText_;
   std::unique_ptr<TacSkinCommonData> commonData_;
   unsigned skinningRules_ = srStdForms | srStdDialogs | srThirdParty;
   bool noAutoUpdate_ = false;

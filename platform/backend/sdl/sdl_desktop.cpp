@@ -14,6 +14,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/input.h"
+#include "platform/readable_watch.h"
 #include "platform/system.h"
 
 // The X headers come last: they define macros (None, Bool, Status) that would clash with the names above.
@@ -33,6 +34,15 @@ extern char** environ;
 namespace pf {
 
 namespace {
+
+// The event type that wakes the wait for events from another thread; SDL_PushEvent is safe from any thread.
+std::uint32_t wakeEventType = static_cast<std::uint32_t>(-1);
+
+void WakeFromAnyThread() {
+  SDL_Event event{};
+  event.type = wakeEventType;
+  SDL_PushEvent(&event);
+}
 
 // Keys the platform's own headers do not name, with their conventional numbers.
 constexpr int kVkNumpad0 = 0x60, kVkMultiply = 0x6A, kVkAdd = 0x6B, kVkSubtract = 0x6D, kVkDecimal = 0x6E,
@@ -278,10 +288,14 @@ bool SdlDesktop::Init(std::string* error) {
     XFree(data);
   }
   SDL_StartTextInput();
+  // A descriptor the loop watches (the preview socket) ends the wait for events through an event of our own.
+  wakeEventType = SDL_RegisterEvents(1);
+  if (wakeEventType != static_cast<std::uint32_t>(-1)) SetReadableWaker(&WakeFromAnyThread);
   return true;
 }
 
 SdlDesktop::~SdlDesktop() {
+  SetReadableWaker(nullptr);
   for (auto& [hwnd, shown] : windows_) {
     if (shown->window) SDL_DestroyWindow(shown->window);
   }
