@@ -14,25 +14,7 @@ namespace {
 using P = const wg::PropertyValue&;
 using S = TsSkinProvider;
 
-const std::pair<const char*, wg::TAlignment> kAlignments[] = {{"taLeftJustify", wg::TAlignment::taLeftJustify},
-                                                              {"taRightJustify", wg::TAlignment::taRightJustify},
-                                                              {"taCenter", wg::TAlignment::taCenter}};
-
 int IntegerOf(P v, std::string_view property) { return static_cast<int>(wg::AsInteger(v, property)); }
-
-unsigned FontStyleOf(P v, std::string_view property) {
-  const auto* set = std::get_if<wg::SetValue>(&v);
-  if (!set) throw wg::EReadError("Invalid property value for " + std::string(property));
-  unsigned style = 0;
-  for (const std::string& m : set->members) {
-    if (m == "fsBold") style |= wg::fsBold;
-    else if (m == "fsItalic") style |= wg::fsItalic;
-    else if (m == "fsUnderline") style |= wg::fsUnderline;
-    else if (m == "fsStrikeOut") style |= wg::fsStrikeOut;
-    else throw wg::EReadError("Invalid property value " + m + " for " + std::string(property));
-  }
-  return style;
-}
 
 void RegisterTitleButtonClass() {
   using B = TsTitleButton;
@@ -81,7 +63,7 @@ void RegisterSkinFrameClasses() {
       .Prop<S>("AddedTitle.Font.Name",
                [](S& s, P v) { s.AddedTitle().Font.SetName(wg::AsString(v, "AddedTitle.Font.Name")); })
       .Prop<S>("AddedTitle.Font.Style",
-               [](S& s, P v) { s.AddedTitle().Font.SetStyle(FontStyleOf(v, "AddedTitle.Font.Style")); })
+               [](S& s, P v) { s.AddedTitle().Font.SetStyle(wg::AsFontStyle(v, "AddedTitle.Font.Style")); })
       .Prop<S>(
           "FormHeader.AdditionalHeight",
           [](S& s, P v) { s.FormHeader().AdditionalHeight = std::max(0, IntegerOf(v, "FormHeader.AdditionalHeight")); })
@@ -90,8 +72,7 @@ void RegisterSkinFrameClasses() {
       .Prop<S>("TitleIcon.Height",
                [](S& s, P v) { s.TitleIcon().Height = std::max(0, IntegerOf(v, "TitleIcon.Height")); })
       .Prop<S>("TitleIcon.Visible", [](S& s, P v) { s.TitleIcon().Visible = wg::AsBoolean(v, "TitleIcon.Visible"); })
-      .Prop<S>("CaptionAlignment",
-               [](S& s, P v) { s.SetCaptionAlignment(wg::EnumFromName(v, "CaptionAlignment", kAlignments)); })
+      .Prop<S>("CaptionAlignment", [](S& s, P v) { s.SetCaptionAlignment(wg::AsAlignment(v, "CaptionAlignment")); })
       .Prop<S>("ShowAppIcon", [](S& s, P v) { s.SetShowAppIcon(wg::AsBoolean(v, "ShowAppIcon")); })
       .Prop<S>("UseGlobalColor", [](S& s, P v) { s.SetUseGlobalColor(wg::AsBoolean(v, "UseGlobalColor")); })
       .Prop<S>("DrawNonClientArea", [](S& s, P v) { s.SetDrawNonClientArea(wg::AsBoolean(v, "DrawNonClientArea")); })
