@@ -1,0 +1,373 @@
+#include "skin/manage/window_animation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "platform/dc.h"
+#include "platform/desktop.h"
+#include "platform/region.h"
+#include "platform/window.h"
+#include "platform/window_styles.h"
+#include "skin/manage/control_skin_data.h"
+#include "skin/manage/interval_timer.h"
+#include "skin/manage/manager_seams.h"
+#include "skin/manage/skin_manager.h"
+#include "widget/graphics.h"
+
+namespace skin {
+
+bool AnimationRunning = false;
+
+namespace {
+
+constexpr const char* kAnimationClass = "TacAnimationWindow";
+
+std::function<bool(wg::TCustomForm&, AnimatedForm*)>& Finder() {
+  static std::function<bool(wg::TCustomForm&, AnimatedForm*)> finder;
+  return finder;
+}
+
+std::function<void(pf::Hwnd, const AnimationPicture&)>& Observer() {
+  static std::function<void(pf::Hwnd, const AnimationPicture&)> observer;
+  return observer;
+}
+
+std::uint8_t RoundOpacity(double value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
+
+pf::Rect RoundRect(double l, double t, double r, double b) {
+  return {static_cast<int>(std::lround(l)), static_cast<int>(std::lround(t)), static_cast<int>(std::lround(r)),
+          static_cast<int>(std::lround(b))};
+}
+
+// Keeps AnimationRunning set for a scope and clears it on every way out.
+class RunningScope {
+ public:
+  RunningScope() { AnimationRunning = true; }
+  ~RunningScope() { AnimationRunning = false; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+};
+
+pf::LResult AnimationProcedure(pf::Hwnd hwnd, pf::Message msg, pf::WParam wParam, pf::LParam lParam) {
+  // The picture stands in for a form: the mouse and the activation go to what lies under it.
+  if (msg == pf::WM_NCHITTEST) return pf::HTTRANSPARENT;
+  if (msg == pf::WM_MOUSEACTIVATE) return pf::MA_NOACTIVATE;
+  return pf::DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// A temporary layered window over the form's window rectangle, directly above the form (topmost for a topmost
+// form), not yet shown.
+pf::Hwnd CreateAnimationWindow(pf::Hwnd form) {
+  pf::RegisterClass({kAnimationClass, &AnimationProcedure, 0, pf::Cursor::Arrow, -1});
+  std::uint32_t exStyle = pf::WS_EX_LAYERED | pf::WS_EX_TRANSPARENT | pf::WS_EX_TOOLWINDOW | pf::WS_EX_NOACTIVATE;
+  if (pf::GetExStyle(form) & pf::WS_EX_TOPMOST) exStyle |= pf::WS_EX_TOPMOST;
+  const pf::Rect r = pf::GetWindowRect(form);
+  const pf::Hwnd window = pf::CreateWindowEx(exStyle, kAnimationClass, "", pf::WS_POPUP, r.left, r.top, r.Width(),
+                                             r.Height(), 0);
+  if (!window) return 0;
+  const pf::Hwnd inFront = pf::GetWindow(form, pf::GW_HWNDPREV);
+  pf::SetWindowPos(window, inFront && inFront != window ? inFront : pf::HWND_TOP, 0, 0, 0, 0,
+                   pf::SWP_NOMOVE | pf::SWP_NOSIZE | pf::SWP_NOACTIVATE);
+  return window;
+}
+
+// Draws one picture of `image` into `buffer`: the whole image, or (zooming) the image stretched into rect over a
+// fully transparent buffer.
+void ComposePicture(const pf::Bitmap& image, pf::Bitmap& buffer, const pf::Rect& rect) {
+  if (rect == image.Bounds()) {
+    for (int y = 0; y < image.Height(); ++y) std::copy_n(image.Row(y), image.Width(), buffer.Row(y));
+    return;
+  }
+  for (int y = 0; y < buffer.Height(); ++y) std::fill_n(buffer.Row(y), buffer.Width(), 0u);
+  if (rect.Width() <= 0 || rect.Height() <= 0) return;
+  pf::Dc source(const_cast<pf::Bitmap*>(&image));
+  pf::Dc target(&buffer);
+  target.SetStretchBltMode(pf::HALFTONE);
+  target.StretchBlt(rect.left, rect.top, rect.Width(), rect.Height(), source, 0, 0, image.Width(), image.Height(),
+                    pf::SRCCOPY);
+}
+
+void ShowPicture(pf::Hwnd window, const pf::Bitmap& picture, const AnimationPicture& step) {
+  pf::UpdateLayeredWindow(window, nullptr, picture, {0, 0}, step.opacity);
+  if (Observer()) Observer()(window, step);
+}
+
+// Sleeps until the tick `due` on the program's one clock (no busy waiting).
+void SleepUntil(std::uint32_t due) {
+  const auto left = static_cast<std::int32_t>(due - pf::GetTickCount());
+  if (left > 0) pf::Sleep(static_cast<std::uint32_t>(left));
+}
+
+// Plays pictures one after another, 10 ms apart, on window: the image composed for each.
+void PlayPictures(pf::Hwnd window, const std::vector<AnimationPicture>& pictures,
+                  const std::function<void(const AnimationPicture&, pf::Bitmap&)>& compose, pf::Size size) {
+  auto buffer = pf::Bitmap::Create(size.cx, size.cy);
+  std::uint32_t due = pf::GetTickCount();
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    if (i > 0) SleepUntil(due);
+    compose(pictures[i], *buffer);
+    ShowPicture(window, *buffer, pictures[i]);
+    due += kAnimationFrameMs;
+  }
+}
+
+bool ApplicationTerminating() { return wg::Application && wg::Application->Terminated(); }
+
+// The process-wide hide animation: it owns the animation window and the images until its last picture.
+class HideTimer {
+ public:
+  HideTimer() : timer_(kAnimationFrameMs, [this] { Tick(); }) {}
+  ~HideTimer() { Release(); }
+
+  void Start(pf::Hwnd window, std::unique_ptr<pf::Bitmap> image, std::vector<AnimationPicture> pictures,
+             std::function<void(int)> afterAnimation) {
+    Release();  // an unfinished previous animation ends where it is
+    window_ = window;
+    source_ = std::move(image);
+    picture_ = pf::Bitmap::Create(source_->Width(), source_->Height());
+    pictures_ = std::move(pictures);
+    afterAnimation_ = std::move(afterAnimation);
+    eventCalled_ = false;
+    next_ = 0;
+    pf::UpdateLayeredWindow(window_, nullptr, *source_, {0, 0}, 255);
+    pf::ShowWindow(window_, pf::SW_SHOWNA);
+    pf::SetWindowPos(window_, pf::HWND_TOPMOST, 0, 0, 0, 0,
+                     pf::SWP_NOMOVE | pf::SWP_NOSIZE | pf::SWP_NOACTIVATE | pf::SWP_NOREDRAW);
+    if (ApplicationTerminating()) {
+      std::uint32_t due = pf::GetTickCount();
+      while (Running()) {
+        if (next_ > 0) SleepUntil(due);
+        Tick();
+        due += kAnimationFrameMs;
+      }
+      return;
+    }
+    Tick();
+    if (Running()) timer_.SetEnabled(true);
+  }
+
+  bool Running() const { return window_ != 0; }
+  pf::Hwnd Window() const { return window_; }
+
+  void Tick() {
+    if (!window_) return;
+    if (next_ < pictures_.size()) {
+      const AnimationPicture& step = pictures_[next_++];
+      ComposePicture(*source_, *picture_, step.rect);
+      ShowPicture(window_, *picture_, step);
+    }
+    if (next_ >= pictures_.size()) Release();
+  }
+
+  // Ends the animation where it is: the window and the images go, and the end is told once.
+  void Release() {
+    timer_.SetEnabled(false);
+    if (window_ && pf::IsWindow(window_)) pf::DestroyWindow(window_);
+    window_ = 0;
+    source_.reset();
+    picture_.reset();
+    pictures_.clear();
+    if (!eventCalled_ && afterAnimation_) {
+      eventCalled_ = true;
+      auto after = std::move(afterAnimation_);
+      after(1);
+    }
+    afterAnimation_ = nullptr;
+  }
+
+ private:
+  IntervalTimer timer_;
+  pf::Hwnd window_ = 0;
+  std::unique_ptr<pf::Bitmap> source_, picture_;
+  std::vector<AnimationPicture> pictures_;
+  std::size_t next_ = 0;
+  std::function<void(int)> afterAnimation_;
+  bool eventCalled_ = true;
+};
+
+std::unique_ptr<HideTimer>& HideTimerInstance() {
+  static std::unique_ptr<HideTimer> timer;
+  return timer;
+}
+
+HideTimer& TheHideTimer() {
+  auto& timer = HideTimerInstance();
+  if (!timer) timer = std::make_unique<HideTimer>();
+  return *timer;
+}
+
+pf::Hwnd FormWindow(const AnimatedForm& target) {
+  return target.form && target.form->HandleAllocated() ? target.form->WindowHandle() : 0;
+}
+
+}  // namespace
+
+int AnimationFrames(unsigned timeMs) { return static_cast<int>(timeMs / kAnimationFrameMs); }
+
+std::vector<AnimationPicture> ShowPictures(pf::Size size, int frames, int finalOpacity, TacAnimType mode) {
+  const double target = std::clamp(finalOpacity, 0, 255);
+  const pf::Rect whole{0, 0, size.cx, size.cy};
+  if (frames <= 0) return {AnimationPicture{RoundOpacity(target), whole}};
+  std::vector<AnimationPicture> pictures;
+  const double step = target / frames;
+  const double dx = size.cx / 8.0 / frames, dy = size.cy / 8.0 / frames;
+  double opacity = 0;
+  double l = size.cx / 8.0, t = size.cy / 8.0, r = size.cx - l, b = size.cy - t;
+  for (int i = 0; i <= frames; ++i) {
+    opacity = std::min(target, opacity + step);
+    // Once an edge would leave the image, the image is shown whole.
+    const bool whole_ = mode != TacAnimType::atAero || std::lround(l) <= 0 || std::lround(t) <= 0;
+    pictures.push_back({RoundOpacity(opacity), whole_ ? whole : RoundRect(l, t, r, b)});
+    l -= dx;
+    t -= dy;
+    r += dx;
+    b += dy;
+  }
+  return pictures;
+}
+
+std::vector<AnimationPicture> HidePictures(pf::Size size, int frames, int startOpacity, TacAnimType mode) {
+  if (frames <= 0) return {};
+  std::vector<AnimationPicture> pictures;
+  const double start = std::clamp(startOpacity, 0, 255);
+  const double step = start / frames;
+  const double dx = size.cx / 8.0 / frames, dy = size.cy / 8.0 / frames;
+  double opacity = start;
+  double l = 0, t = 0, r = size.cx, b = size.cy;
+  for (int i = 0; i <= frames; ++i) {
+    opacity = std::max(0.0, opacity - step);
+    const pf::Rect rect = mode == TacAnimType::atAero ? RoundRect(l, t, r, b) : pf::Rect{0, 0, size.cx, size.cy};
+    pictures.push_back({RoundOpacity(opacity), rect});
+    l += dx;
+    t += dy;
+    r -= dx;
+    b -= dy;
+  }
+  return pictures;
+}
+
+void SetAnimatedFormFinder(std::function<bool(wg::TCustomForm&, AnimatedForm*)> finder) {
+  Finder() = std::move(finder);
+}
+
+bool FindAnimatedForm(wg::TCustomForm& form, AnimatedForm* target) { return Finder() && Finder()(form, target); }
+
+void SetPictureObserver(std::function<void(pf::Hwnd, const AnimationPicture&)> observer) {
+  Observer() = std::move(observer);
+}
+
+std::unique_ptr<pf::Bitmap> TakeFormImage(AnimatedForm& target) {
+  const pf::Hwnd hwnd = FormWindow(target);
+  if (!hwnd || !target.data) return nullptr;
+  if (target.paintImage) target.paintImage();
+  if (target.data->CacheEmpty()) return nullptr;
+  const pf::Rect window = pf::GetWindowRect(hwnd);
+  if (window.Width() <= 0 || window.Height() <= 0) return nullptr;
+  // What the window shows, children and all, when it has been drawn at its size; else the frame's window image.
+  const std::shared_ptr<const pf::Bitmap> surface = pf::GetSurface(hwnd);
+  const pf::Bitmap* source = target.data->Cache().Image();
+  if (surface && surface->GetSize() == window.GetSize()) source = surface.get();
+  if (!source) return nullptr;
+  auto image = pf::Bitmap::Create(window.Width(), window.Height());
+  const std::optional<pf::Region> shape = pf::GetWindowRgn(hwnd);
+  const int width = std::min(image->Width(), source->Width());
+  for (int y = 0; y < std::min(image->Height(), source->Height()); ++y) {
+    const std::uint32_t* from = source->Row(y);
+    std::uint32_t* to = image->Row(y);
+    for (int x = 0; x < width; ++x) {
+      // What lies outside the window's shape (its see-through corners) is not part of the picture.
+      if (shape && !shape->Contains({x, y})) continue;
+      to[x] = from[x] | 0xFF000000u;
+    }
+  }
+  return image;
+}
+
+void AnimateFormShow(AnimatedForm& target, unsigned timeMs, int finalOpacity, TacAnimType mode) {
+  const pf::Hwnd hwnd = FormWindow(target);
+  if (!hwnd || !target.data || pf::IsIconic(hwnd)) return;
+  std::unique_ptr<pf::Bitmap> image;
+  pf::Hwnd window = 0;
+  {
+    RunningScope running;
+    image = TakeFormImage(target);
+    if (!image) {
+      if (target.setAnimating) target.setAnimating(false);
+      return;
+    }
+    window = CreateAnimationWindow(hwnd);
+    if (!window) {
+      if (target.setAnimating) target.setAnimating(false);
+      return;
+    }
+    const std::vector<AnimationPicture> pictures = ShowPictures(image->GetSize(), AnimationFrames(timeMs), finalOpacity,
+                                                                mode);
+    pf::UpdateLayeredWindow(window, nullptr, *image, {0, 0}, pictures.size() == 1 ? pictures.front().opacity : 0);
+    pf::ShowWindow(window, pf::SW_SHOWNA);
+    PlayPictures(
+        window, pictures,
+        [&image](const AnimationPicture& step, pf::Bitmap& buffer) { ComposePicture(*image, buffer, step.rect); },
+        image->GetSize());
+    if (target.setAnimating) target.setAnimating(false);
+  }
+  // The form takes the picture's place: at its own opacity, directly under the animation window, drawn whole.
+  if (pf::IsWindow(hwnd)) {
+    const std::uint8_t own = static_cast<std::uint8_t>(std::clamp(finalOpacity, 0, 255));
+    if (target.form->AlphaBlend()) {
+      pf::SetLayeredWindowAttributes(hwnd, 0, own, pf::LWA_ALPHA);
+    } else {
+      pf::SetExStyle(hwnd, pf::GetExStyle(hwnd) & ~pf::WS_EX_LAYERED);
+    }
+    pf::SetWindowPos(hwnd, window, 0, 0, 0, 0, pf::SWP_NOMOVE | pf::SWP_NOSIZE | pf::SWP_NOACTIVATE);
+    pf::RedrawWindow(hwnd, nullptr, nullptr,
+                     pf::RDW_INVALIDATE | pf::RDW_ERASE | pf::RDW_FRAME | pf::RDW_ALLCHILDREN | pf::RDW_UPDATENOW);
+  }
+  pf::DestroyWindow(window);
+  if (target.afterAnimation) target.afterAnimation(0);
+}
+
+void AnimateFormHide(AnimatedForm& target, unsigned timeMs, TacAnimType mode) {
+  const pf::Hwnd hwnd = FormWindow(target);
+  if (!hwnd || !target.data || target.data->CacheEmpty()) return;
+  RunningScope running;
+  auto image = TakeFormImage(target);
+  const int frames = AnimationFrames(timeMs);
+  if (!image || frames == 0) return;
+  const pf::Hwnd window = CreateAnimationWindow(hwnd);
+  if (!window) return;
+  auto pictures = HidePictures(image->GetSize(), frames, 255, mode);
+  TheHideTimer().Start(window, std::move(image), std::move(pictures), target.afterAnimation);
+}
+
+void AnimateSkinChange(AnimatedForm& target, unsigned timeMs, int finalOpacity, bool zoom) {
+  (void)target;
+  (void)timeMs;
+  (void)finalOpacity;
+  (void)zoom;
+}
+
+bool HideAnimationRunning() { return HideTimerInstance() && HideTimerInstance()->Running(); }
+
+pf::Hwnd HideAnimationWindow() { return HideTimerInstance() ? HideTimerInstance()->Window() : 0; }
+
+void StopHideAnimation() {
+  if (HideTimerInstance()) HideTimerInstance()->Release();
+}
+
+bool WaitForAnimations(std::uint32_t boundMs) {
+  const std::uint32_t start = pf::GetTickCount();
+  while (AnimationRunning || HideAnimationRunning()) {
+    const std::uint32_t waited = pf::GetTickCount() - start;
+    if (waited >= boundMs) return false;
+    pf::PumpMessages();
+    if (!(AnimationRunning || HideAnimationRunning())) break;
+    pf::Sleep(std::min<std::uint32_t>(kAnimationFrameMs, boundMs - waited));
+  }
+  return true;
+}
+
+void RegisterWindowAnimations() {}
+
+}  // namespace skin
