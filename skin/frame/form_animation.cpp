@@ -38,6 +38,8 @@ AnimatedForm TsSkinProvider::AnimationTarget() {
   target.setAnimating = [this](bool on) {
     if (!on) FormState &= ~static_cast<std::uint32_t>(fsShowAnimation | fsHideAnimation);
   };
+  target.allowed = AllowAnimation && !skipAnimations_ && FrameDrawn();
+  target.skipAnimations = [this] { skipAnimations_ = true; };
   target.afterAnimation = [this](int which) {
     if (OnAfterAnimation) OnAfterAnimation(*this, which);
   };

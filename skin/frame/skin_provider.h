@@ -121,8 +121,6 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   bool AllowBlendOnMoving = true;
   // Raised after a show animation (0) and after a hide animation (1).
   std::function<void(TsSkinProvider&, int)> OnAfterAnimation;
-  // The form is not animated any more (the program is ending and its hide animation was started).
-  void SkipAnimations() { skipAnimations_ = true; }
   // What the window animations need of the form.
   AnimatedForm AnimationTarget();
 

@@ -368,6 +368,32 @@ bool WaitForAnimations(std::uint32_t boundMs) {
   return true;
 }
 
+void PlayProgramEndHide(TsSkinManager& manager) {
+  if (!wg::Application || !wg::Application->Terminated()) return;
+  const TacFormAnimation& hide = manager.AnimEffects().FormHide;
+  if (!hide.Active || AnimationFrames(hide.Time) == 0 || !manager.Effects().AllowAnimation) return;
+  wg::TCustomForm* form = wg::Application->MainForm();
+  if (!form || !form->HandleAllocated()) return;
+  const pf::Hwnd hwnd = form->WindowHandle();
+  if (!pf::IsWindowVisible(hwnd) || pf::IsIconic(hwnd)) return;
+  AnimatedForm target;
+  if (!FindAnimatedForm(*form, &target) || !target.allowed) return;
+  if (target.skipAnimations) target.skipAnimations();
+  // The picture is taken while the form still shows, then the form goes and its picture fades in its place.
+  auto image = TakeFormImage(target);
+  if (!image) return;
+  const pf::Hwnd window = CreateAnimationWindow(hwnd);
+  if (!window) return;
+  {
+    RunningScope running;
+    pf::ShowWindow(hwnd, pf::SW_HIDE);
+    auto pictures = HidePictures(image->GetSize(), AnimationFrames(hide.Time), 255, hide.Mode);
+    TheHideTimer().Start(window, std::move(image), std::move(pictures), target.afterAnimation);
+  }
+  // Every picture was played above; the wait is bounded all the same and keeps the program answering.
+  WaitForAnimations(hide.Time + 1000u);
+}
+
 void RegisterWindowAnimations() {}
 
 }  // namespace skin

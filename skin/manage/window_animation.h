@@ -50,6 +50,8 @@ struct AnimatedForm {
   std::function<void()> paintImage;         // paints that image again now
   std::function<void(bool)> setAnimating;   // the frame is not painted while true
   std::function<void(int)> afterAnimation;  // 0 after a show, 1 after a hide
+  bool allowed = false;                     // its frame is drawn and its provider allows animation
+  std::function<void()> skipAnimations;     // no further animation of it (the program is ending)
 };
 // The frame registers how to find a form's provider: false for a form without one.
 void SetAnimatedFormFinder(std::function<bool(wg::TCustomForm&, AnimatedForm*)> finder);
@@ -78,6 +80,10 @@ pf::Hwnd HideAnimationWindow();
 void StopHideAnimation();
 // Waits, handling messages, until no animation runs or boundMs have passed; false when one still runs.
 bool WaitForAnimations(std::uint32_t boundMs);
+
+// At program end, when the application window goes: the main form's hide animation, played to its end before
+// returning (bounded, with messages handled) when the manager's settings ask for one.
+void PlayProgramEndHide(TsSkinManager& manager);
 
 // Answers the skin manager's freeze and release of forms around a skin change.
 void RegisterWindowAnimations();

@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "platform/window_styles.h"
 #include "skin/frame/skin_provider.h"
+#include "skin/manage/app_window_hook.h"
 #include "skin/manage/skin_manager.h"
 #include "skin/manage/window_animation.h"
 #include "tests/skin/data/image_builder.h"
@@ -179,6 +180,32 @@ TEST_F(FormAnimation, ASecondHideEndsTheFirstWhereItIs) {
   driver_->Advance(200);
   EXPECT_EQ(after_, (std::vector<int>{1, 1}));
   EXPECT_FALSE(HideAnimationRunning());
+}
+
+TEST_F(FormAnimation, AtProgramEndTheMainFormsHidePlaysToItsEndBeforeTheApplicationWindowGoes) {
+  app_->SetMainForm(form_);
+  ShowForm();
+  manager_->AnimEffects().FormHide = {true, 150, TacAnimType::atAero};
+  const std::uint32_t start = pf::GetTickCount();
+  pf::WindowPos pos{};
+  pos.flags = pf::SWP_HIDEWINDOW;
+  wg::TMessage hiding{pf::WM_WINDOWPOSCHANGING, 0, reinterpret_cast<pf::LParam>(&pos), 0};
+  // Not while the program goes on.
+  EXPECT_FALSE(HandleApplicationWindowMessage(*manager_, hiding));
+  EXPECT_TRUE(shown_.empty());
+  app_->Terminate();
+  EXPECT_FALSE(HandleApplicationWindowMessage(*manager_, hiding));
+  ASSERT_EQ(shown_.size(), 16u);
+  EXPECT_EQ(shown_.back().picture.opacity, 0);
+  EXPECT_GE(pf::GetTickCount() - start, 150u);
+  EXPECT_FALSE(HideAnimationRunning());
+  EXPECT_FALSE(AnimationRunning);
+  EXPECT_FALSE(pf::IsWindowVisible(form_->WindowHandle()));
+  EXPECT_EQ(after_, std::vector<int>{1});
+  // Once only: the form is not animated again.
+  form_->Show();
+  form_->Hide();
+  EXPECT_EQ(shown_.size(), 16u);
 }
 
 TEST_F(FormAnimation, AMinimizedOrUnskinnedFormIsNotAnimated) {
