@@ -101,14 +101,18 @@ void SleepUntil(std::uint32_t due) {
 }
 
 // Plays pictures one after another, 10 ms apart, on window: the image composed for each.
+// The window shows each picture at the picture's opacity, or at `windowOpacity` when one is given.
 void PlayPictures(pf::Hwnd window, const std::vector<AnimationPicture>& pictures,
-                  const std::function<void(const AnimationPicture&, pf::Bitmap&)>& compose, pf::Size size) {
+                  const std::function<void(const AnimationPicture&, pf::Bitmap&)>& compose, pf::Size size,
+                  std::optional<std::uint8_t> windowOpacity = std::nullopt) {
   auto buffer = pf::Bitmap::Create(size.cx, size.cy);
   std::uint32_t due = pf::GetTickCount();
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     if (i > 0) SleepUntil(due);
     compose(pictures[i], *buffer);
-    ShowPicture(window, *buffer, pictures[i]);
+    AnimationPicture shown = pictures[i];
+    if (windowOpacity) shown.opacity = *windowOpacity;
+    ShowPicture(window, *buffer, shown);
     due += kAnimationFrameMs;
   }
 }
@@ -258,31 +262,57 @@ void SetPictureObserver(std::function<void(pf::Hwnd, const AnimationPicture&)> o
   Observer() = std::move(observer);
 }
 
-std::unique_ptr<pf::Bitmap> TakeFormImage(AnimatedForm& target) {
-  const pf::Hwnd hwnd = FormWindow(target);
-  if (!hwnd || !target.data) return nullptr;
-  if (target.paintImage) target.paintImage();
-  if (target.data->CacheEmpty()) return nullptr;
+namespace {
+
+// A copy of a window's picture with every pixel opaque, and what lies outside the window's shape (its see-through
+// corners) cleared.
+std::unique_ptr<pf::Bitmap> OpaquePicture(pf::Hwnd hwnd, const pf::Bitmap& source) {
   const pf::Rect window = pf::GetWindowRect(hwnd);
   if (window.Width() <= 0 || window.Height() <= 0) return nullptr;
-  // What the window shows, children and all, when it has been drawn at its size; else the frame's window image.
-  const std::shared_ptr<const pf::Bitmap> surface = pf::GetSurface(hwnd);
-  const pf::Bitmap* source = target.data->Cache().Image();
-  if (surface && surface->GetSize() == window.GetSize()) source = surface.get();
-  if (!source) return nullptr;
   auto image = pf::Bitmap::Create(window.Width(), window.Height());
   const std::optional<pf::Region> shape = pf::GetWindowRgn(hwnd);
-  const int width = std::min(image->Width(), source->Width());
-  for (int y = 0; y < std::min(image->Height(), source->Height()); ++y) {
-    const std::uint32_t* from = source->Row(y);
+  const int width = std::min(image->Width(), source.Width());
+  for (int y = 0; y < std::min(image->Height(), source.Height()); ++y) {
+    const std::uint32_t* from = source.Row(y);
     std::uint32_t* to = image->Row(y);
     for (int x = 0; x < width; ++x) {
-      // What lies outside the window's shape (its see-through corners) is not part of the picture.
       if (shape && !shape->Contains({x, y})) continue;
       to[x] = from[x] | 0xFF000000u;
     }
   }
   return image;
+}
+
+// What a top-level window shows now, children and all; null when it has not been drawn at its size.
+std::unique_ptr<pf::Bitmap> ShownPicture(pf::Hwnd hwnd) {
+  const std::shared_ptr<const pf::Bitmap> surface = pf::GetSurface(hwnd);
+  if (!surface || surface->GetSize() != pf::GetWindowRect(hwnd).GetSize()) return nullptr;
+  return OpaquePicture(hwnd, *surface);
+}
+
+// Mixes `over` into `under` by weight/255 on every channel (both images premultiplied and of one size).
+void Mix(const pf::Bitmap& under, const pf::Bitmap& over, std::uint32_t weight, pf::Bitmap& out) {
+  const int height = std::min({under.Height(), over.Height(), out.Height()});
+  const int width = std::min({under.Width(), over.Width(), out.Width()});
+  for (int y = 0; y < height; ++y) {
+    const auto* a = reinterpret_cast<const std::uint8_t*>(under.Row(y));
+    const auto* b = reinterpret_cast<const std::uint8_t*>(over.Row(y));
+    auto* o = reinterpret_cast<std::uint8_t*>(out.Row(y));
+    for (int i = 0; i < width * 4; ++i) o[i] = static_cast<std::uint8_t>((a[i] * (255 - weight) + b[i] * weight) / 255);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<pf::Bitmap> TakeFormImage(AnimatedForm& target) {
+  const pf::Hwnd hwnd = FormWindow(target);
+  if (!hwnd || !target.data) return nullptr;
+  if (target.paintImage) target.paintImage();
+  if (target.data->CacheEmpty()) return nullptr;
+  // What the window shows, children and all, when it has been drawn at its size; else the frame's window image.
+  if (auto shown = ShownPicture(hwnd)) return shown;
+  const pf::Bitmap* cache = target.data->Cache().Image();
+  return cache ? OpaquePicture(hwnd, *cache) : nullptr;
 }
 
 void AnimateFormShow(AnimatedForm& target, unsigned timeMs, int finalOpacity, TacAnimType mode) {
@@ -341,11 +371,33 @@ void AnimateFormHide(AnimatedForm& target, unsigned timeMs, TacAnimType mode) {
   TheHideTimer().Start(window, std::move(image), std::move(pictures), target.afterAnimation);
 }
 
-void AnimateSkinChange(AnimatedForm& target, unsigned timeMs, int finalOpacity, bool zoom) {
-  (void)target;
-  (void)timeMs;
-  (void)finalOpacity;
-  (void)zoom;
+void AnimateSkinChange(AnimatedForm& target, const pf::Bitmap& oldLook, unsigned timeMs, int finalOpacity, bool zoom) {
+  const pf::Hwnd hwnd = FormWindow(target);
+  if (!hwnd || !target.data || pf::IsIconic(hwnd)) return;
+  RunningScope running;
+  const std::unique_ptr<pf::Bitmap> image = TakeFormImage(target);
+  if (!image || image->GetSize() != oldLook.GetSize()) return;
+  const int frames = AnimationFrames(timeMs);
+  if (frames == 0) return;
+  const pf::Hwnd window = CreateAnimationWindow(hwnd);
+  if (!window) return;
+  // The window covers the form, which shows its new look already, with the old look; the new one mixes in.
+  // The window keeps the form's own opacity; the weight of the new look rises to full.
+  const auto opacity = static_cast<std::uint8_t>(std::clamp(finalOpacity, 0, 255));
+  pf::UpdateLayeredWindow(window, nullptr, oldLook, {0, 0}, opacity);
+  pf::ShowWindow(window, pf::SW_SHOWNA);
+  const auto pictures = ShowPictures(image->GetSize(), frames, 255, zoom ? TacAnimType::atAero : TacAnimType::atFading);
+  auto grown = pf::Bitmap::Create(image->Width(), image->Height());
+  PlayPictures(
+      window, pictures,
+      [&](const AnimationPicture& step, pf::Bitmap& buffer) {
+        ComposePicture(*image, *grown, step.rect);
+        Mix(oldLook, *grown, step.opacity, buffer);
+      },
+      image->GetSize(), opacity);
+  pf::DestroyWindow(window);
+  pf::RedrawWindow(hwnd, nullptr, nullptr,
+                   pf::RDW_INVALIDATE | pf::RDW_ERASE | pf::RDW_FRAME | pf::RDW_ALLCHILDREN | pf::RDW_UPDATENOW);
 }
 
 bool HideAnimationRunning() { return HideTimerInstance() && HideTimerInstance()->Running(); }
@@ -394,6 +446,72 @@ void PlayProgramEndHide(TsSkinManager& manager) {
   WaitForAnimations(hide.Time + 1000u);
 }
 
-void RegisterWindowAnimations() {}
+namespace {
+
+// A form kept on its old look while a new skin is applied.
+struct FrozenForm {
+  wg::TCustomForm* form;
+  pf::Hwnd window;
+  std::unique_ptr<pf::Bitmap> oldLook;
+};
+
+std::vector<FrozenForm>& Frozen() {
+  static std::vector<FrozenForm> frozen;
+  return frozen;
+}
+
+// The visible, not minimized, top-level forms with a window and a frame provider that the manager skins.
+std::vector<wg::TCustomForm*> FormsOf(const TsSkinManager& manager) {
+  std::vector<wg::TCustomForm*> forms;
+  if (!wg::Application) return forms;
+  for (int i = 0; i < wg::Application->ComponentCount(); ++i) {
+    auto* form = dynamic_cast<wg::TCustomForm*>(wg::Application->Components(i));
+    if (!form || form->IsDestroying() || form->Parent() || !form->HandleAllocated()) continue;
+    const pf::Hwnd hwnd = form->WindowHandle();
+    if (!pf::IsWindowVisible(hwnd) || pf::IsIconic(hwnd)) continue;
+    AnimatedForm target;
+    if (!FindAnimatedForm(*form, &target) || !target.data || target.data->SkinManager() != &manager) continue;
+    forms.push_back(form);
+  }
+  return forms;
+}
+
+bool StillThere(const FrozenForm& frozen) {
+  if (!wg::Application || !pf::IsWindow(frozen.window)) return false;
+  for (int i = 0; i < wg::Application->ComponentCount(); ++i) {
+    if (wg::Application->Components(i) == frozen.form) return frozen.form->WindowHandle() == frozen.window;
+  }
+  return false;
+}
+
+void FreezeForms(TsSkinManager& manager) {
+  for (wg::TCustomForm* form : FormsOf(manager)) {
+    const pf::Hwnd hwnd = form->WindowHandle();
+    const bool known = std::any_of(Frozen().begin(), Frozen().end(),
+                                   [hwnd](const FrozenForm& frozen) { return frozen.window == hwnd; });
+    // The look it shows now is the old one; a form frozen already keeps the look it was frozen with.
+    if (!known) Frozen().push_back({form, hwnd, ShownPicture(hwnd)});
+  }
+}
+
+void ReleaseForms(TsSkinManager& manager, bool animate) {
+  std::vector<FrozenForm> frozen = std::move(Frozen());
+  Frozen().clear();
+  const TacFormAnimation& change = manager.AnimEffects().SkinChanging;
+  for (FrozenForm& entry : frozen) {
+    if (!StillThere(entry) || !entry.oldLook || pf::IsIconic(entry.window)) continue;
+    AnimatedForm target;
+    if (!animate || !FindAnimatedForm(*entry.form, &target) || !target.allowed) continue;
+    const int opacity = entry.form->AlphaBlend() ? std::clamp(entry.form->AlphaBlendValue(), 0, 255) : 255;
+    AnimateSkinChange(target, *entry.oldLook, change.Time, opacity, change.Mode == TacAnimType::atAero);
+  }
+}
+
+}  // namespace
+
+void RegisterWindowAnimations() {
+  Seams().FreezeForms = [](TsSkinManager& manager) { FreezeForms(manager); };
+  Seams().ReleaseForms = [](TsSkinManager& manager, bool animate) { ReleaseForms(manager, animate); };
+}
 
 }  // namespace skin

@@ -70,8 +70,9 @@ void AnimateFormShow(AnimatedForm& target, unsigned timeMs, int finalOpacity, Ta
 // Starts the hide animation of a form that has just been hidden and returns; its pictures follow on a 10 ms timer.
 // While the application is terminating every picture is played before returning.
 void AnimateFormHide(AnimatedForm& target, unsigned timeMs, TacAnimType mode);
-// Plays the fade from a form's old look to its new one over the form (zoom: growing, as on showing).
-void AnimateSkinChange(AnimatedForm& target, unsigned timeMs, int finalOpacity, bool zoom);
+// Plays the fade from a form's old look (as it was shown) to its new one, over the form that already shows the new
+// one (zoom: the new look grows, as on showing); returns when it is over.
+void AnimateSkinChange(AnimatedForm& target, const pf::Bitmap& oldLook, unsigned timeMs, int finalOpacity, bool zoom);
 
 // Whether a hide animation still has pictures to show; the animation window it holds.
 bool HideAnimationRunning();

@@ -3,6 +3,7 @@
 // while a hide fades, and that nothing is left behind. With the times of 0 the form just appears and goes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -21,11 +22,11 @@
 namespace skin {
 namespace {
 
-constexpr std::uint32_t kFace = 0xC0C0C0;
+constexpr std::uint32_t kFace = 0x4080C0;  // as the screen shows it, 0xRRGGBB
 
 const char* const kOptions =
     "[GLOBALINFO]\r\nVERSION=8.00\r\nMASTERBITMAP=MASTER.BMP\r\nCOLOR=$C0C0C0\r\n"
-    "[FORM]\r\nSTATES=2\r\nCOLOR=$C0C0C0\r\nHOTCOLOR=$C0C0C0\r\nTRANSPARENCY=0\r\nHOTTRANSPARENCY=0\r\n"
+    "[FORM]\r\nSTATES=2\r\nCOLOR=$C08040\r\nHOTCOLOR=$C08040\r\nTRANSPARENCY=0\r\nHOTTRANSPARENCY=0\r\n"
     "[FORMTITLE]\r\nSTATES=2\r\nTRANSPARENCY=100\r\nHOTTRANSPARENCY=100\r\n";
 
 struct Shown {
@@ -206,6 +207,38 @@ TEST_F(FormAnimation, AtProgramEndTheMainFormsHidePlaysToItsEndBeforeTheApplicat
   form_->Show();
   form_->Hide();
   EXPECT_EQ(shown_.size(), 16u);
+}
+
+TEST_F(FormAnimation, AHueChangeFadesToTheNewLookWithinItsTimeAndLeavesNoWindowBehind) {
+  ShowForm();
+  const std::size_t windows = pf::GetWindowCount();
+  const std::uint32_t start = pf::GetTickCount();
+  std::vector<std::uint32_t> seen;  // the face as the screen shows it with each picture
+  SetPictureObserver([&](pf::Hwnd window, const AnimationPicture& picture) {
+    shown_.push_back({window, picture, pf::GetTickCount()});
+    seen.push_back(ScreenAt(220, 200));
+  });
+  manager_->SetHueOffset(180);  // the skin's own setting: 100 ms of fading
+  ASSERT_EQ(shown_.size(), 11u);
+  EXPECT_EQ(pf::GetTickCount() - start, 100u);
+  const std::uint32_t newFace = ScreenAt(220, 200);
+  EXPECT_NE(newFace, kFace);
+  // From (nearly) the old look, through looks in between, to the new one.
+  auto red = [](std::uint32_t c) { return static_cast<int>(c >> 16); };
+  EXPECT_LT(std::abs(red(seen.front()) - red(kFace)), std::abs(red(seen.front()) - red(newFace)));
+  EXPECT_NE(seen[5], kFace);
+  EXPECT_NE(seen[5], newFace);
+  EXPECT_EQ(seen.back(), newFace);
+  EXPECT_FALSE(pf::IsWindow(shown_[0].window));
+  EXPECT_EQ(pf::GetWindowCount(), windows);
+  EXPECT_FALSE(AnimationRunning);
+  // Without animation the look changes at once.
+  shown_.clear();
+  manager_->AnimEffects().SkinChanging.Active = false;
+  manager_->SetHueOffset(0);
+  EXPECT_TRUE(shown_.empty());
+  driver_->Settle();
+  EXPECT_EQ(ScreenAt(220, 200), kFace);
 }
 
 TEST_F(FormAnimation, AMinimizedOrUnskinnedFormIsNotAnimated) {
