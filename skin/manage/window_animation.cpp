@@ -158,9 +158,7 @@ class HideTimer {
   void Tick() {
     if (!window_) return;
     if (next_ < pictures_.size()) {
-      const AnimationPicture& step = pictures_[next_++];
-      ComposePicture(*source_, *picture_, step.rect);
-      ShowPicture(window_, *picture_, step);
+      PutPicture(window_, *source_, *picture_, pictures_[next_++]);
     }
     if (next_ >= pictures_.size()) Release();
   }
@@ -250,6 +248,11 @@ std::vector<AnimationPicture> HidePictures(pf::Size size, int frames, int startO
     b -= dy;
   }
   return pictures;
+}
+
+void PutPicture(pf::Hwnd window, const pf::Bitmap& image, pf::Bitmap& buffer, const AnimationPicture& picture) {
+  ComposePicture(image, buffer, picture.rect);
+  ShowPicture(window, buffer, picture);
 }
 
 void SetAnimatedFormFinder(std::function<bool(wg::TCustomForm&, AnimatedForm*)> finder) {

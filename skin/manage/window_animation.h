@@ -64,6 +64,9 @@ void SetPictureObserver(std::function<void(pf::Hwnd window, const AnimationPictu
 // the window's shape cleared. Null without an image.
 std::unique_ptr<pf::Bitmap> TakeFormImage(AnimatedForm& target);
 
+// One picture: `image` composed into `buffer` (its size) as the picture says and put on the layered window.
+void PutPicture(pf::Hwnd window, const pf::Bitmap& image, pf::Bitmap& buffer, const AnimationPicture& picture);
+
 // Plays the show animation of a form that has just become visible and returns when it is over; the form is kept
 // almost fully transparent until then, so that only the animation is seen.
 void AnimateFormShow(AnimatedForm& target, unsigned timeMs, int finalOpacity, TacAnimType mode);
