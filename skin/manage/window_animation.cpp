@@ -318,47 +318,82 @@ std::unique_ptr<pf::Bitmap> TakeFormImage(AnimatedForm& target) {
   return cache ? OpaquePicture(hwnd, *cache) : nullptr;
 }
 
-void AnimateFormShow(AnimatedForm& target, unsigned timeMs, int finalOpacity, TacAnimType mode) {
-  const pf::Hwnd hwnd = FormWindow(target);
-  if (!hwnd || !target.data || pf::IsIconic(hwnd)) return;
-  std::unique_ptr<pf::Bitmap> image;
-  pf::Hwnd window = 0;
-  {
-    RunningScope running;
-    image = TakeFormImage(target);
-    if (!image) {
-      if (target.setAnimating) target.setAnimating(false);
-      return;
-    }
-    window = CreateAnimationWindow(hwnd);
-    if (!window) {
-      if (target.setAnimating) target.setAnimating(false);
-      return;
-    }
-    const std::vector<AnimationPicture> pictures = ShowPictures(image->GetSize(), AnimationFrames(timeMs), finalOpacity,
-                                                                mode);
-    pf::UpdateLayeredWindow(window, nullptr, *image, {0, 0}, pictures.size() == 1 ? pictures.front().opacity : 0);
-    pf::ShowWindow(window, pf::SW_SHOWNA);
-    PlayPictures(
-        window, pictures,
-        [&image](const AnimationPicture& step, pf::Bitmap& buffer) { ComposePicture(*image, buffer, step.rect); },
-        image->GetSize());
-    if (target.setAnimating) target.setAnimating(false);
+namespace {
+
+// A temporary animation window, destroyed with its holder.
+class AnimationWindow {
+ public:
+  explicit AnimationWindow(pf::Hwnd form) : window_(CreateAnimationWindow(form)) {}
+  ~AnimationWindow() {
+    if (window_ && pf::IsWindow(window_)) pf::DestroyWindow(window_);
   }
-  // The form takes the picture's place: at its own opacity, directly under the animation window, drawn whole.
-  if (pf::IsWindow(hwnd)) {
-    const std::uint8_t own = static_cast<std::uint8_t>(std::clamp(finalOpacity, 0, 255));
-    if (target.form->AlphaBlend()) {
-      pf::SetLayeredWindowAttributes(hwnd, 0, own, pf::LWA_ALPHA);
+  AnimationWindow(const AnimationWindow&) = delete;
+  AnimationWindow& operator=(const AnimationWindow&) = delete;
+  pf::Hwnd Handle() const { return window_; }
+
+ private:
+  pf::Hwnd window_;
+};
+
+// A form kept nearly transparent for its show animation gets its own look back on every way out, the animation
+// ended or not: its own opacity, its place directly under the animation window, and a whole redraw.
+class FormReveal {
+ public:
+  FormReveal(AnimatedForm& target, pf::Hwnd hwnd, int finalOpacity)
+      : target_(target), hwnd_(hwnd), opacity_(static_cast<std::uint8_t>(std::clamp(finalOpacity, 0, 255))) {}
+  ~FormReveal() {
+    if (target_.setAnimating) target_.setAnimating(false);
+    if (!pf::IsWindow(hwnd_)) return;
+    if (target_.form->AlphaBlend()) {
+      pf::SetLayeredWindowAttributes(hwnd_, 0, opacity_, pf::LWA_ALPHA);
     } else {
-      pf::SetExStyle(hwnd, pf::GetExStyle(hwnd) & ~pf::WS_EX_LAYERED);
+      pf::SetExStyle(hwnd_, pf::GetExStyle(hwnd_) & ~pf::WS_EX_LAYERED);
     }
-    pf::SetWindowPos(hwnd, window, 0, 0, 0, 0, pf::SWP_NOMOVE | pf::SWP_NOSIZE | pf::SWP_NOACTIVATE);
-    pf::RedrawWindow(hwnd, nullptr, nullptr,
+    if (below_ && pf::IsWindow(below_)) {
+      pf::SetWindowPos(hwnd_, below_, 0, 0, 0, 0, pf::SWP_NOMOVE | pf::SWP_NOSIZE | pf::SWP_NOACTIVATE);
+    }
+    pf::RedrawWindow(hwnd_, nullptr, nullptr,
                      pf::RDW_INVALIDATE | pf::RDW_ERASE | pf::RDW_FRAME | pf::RDW_ALLCHILDREN | pf::RDW_UPDATENOW);
   }
-  pf::DestroyWindow(window);
-  if (target.afterAnimation) target.afterAnimation(0);
+  FormReveal(const FormReveal&) = delete;
+  FormReveal& operator=(const FormReveal&) = delete;
+  void PlaceBelow(pf::Hwnd window) { below_ = window; }
+
+ private:
+  AnimatedForm& target_;
+  pf::Hwnd hwnd_;
+  std::uint8_t opacity_;
+  pf::Hwnd below_ = 0;
+};
+
+}  // namespace
+
+void AnimateFormShow(AnimatedForm& target, unsigned timeMs, int finalOpacity, TacAnimType mode) {
+  const pf::Hwnd hwnd = FormWindow(target);
+  if (!hwnd) return;
+  bool played = false;
+  {
+    // Destroyed in this order: the form is revealed under the animation window, then that window goes.
+    std::optional<AnimationWindow> window;
+    FormReveal reveal(target, hwnd, finalOpacity);
+    if (!target.data || pf::IsIconic(hwnd)) return;
+    RunningScope running;
+    const std::unique_ptr<pf::Bitmap> image = TakeFormImage(target);
+    if (!image) return;
+    window.emplace(hwnd);
+    if (!window->Handle()) return;
+    reveal.PlaceBelow(window->Handle());
+    const std::vector<AnimationPicture> pictures = ShowPictures(image->GetSize(), AnimationFrames(timeMs), finalOpacity,
+                                                                mode);
+    pf::UpdateLayeredWindow(window->Handle(), nullptr, *image, {0, 0}, 0);
+    pf::ShowWindow(window->Handle(), pf::SW_SHOWNA);
+    PlayPictures(
+        window->Handle(), pictures,
+        [&image](const AnimationPicture& step, pf::Bitmap& buffer) { ComposePicture(*image, buffer, step.rect); },
+        image->GetSize());
+    played = true;
+  }
+  if (played && target.afterAnimation) target.afterAnimation(0);
 }
 
 void AnimateFormHide(AnimatedForm& target, unsigned timeMs, TacAnimType mode) {
