@@ -11,7 +11,6 @@
 #include "platform/window.h"
 #include "platform/window_styles.h"
 #include "skin/manage/control_skin_data.h"
-#include "skin/manage/interval_timer.h"
 #include "skin/manage/manager_seams.h"
 #include "skin/manage/skin_manager.h"
 #include "widget/graphics.h"
@@ -50,10 +49,18 @@ class RunningScope {
   RunningScope& operator=(const RunningScope&) = delete;
 };
 
+constexpr std::uintptr_t kHideTimerId = 1;
+
+void HideTimerTicked(pf::Hwnd window);
+
 pf::LResult AnimationProcedure(pf::Hwnd hwnd, pf::Message msg, pf::WParam wParam, pf::LParam lParam) {
   // The picture stands in for a form: the mouse and the activation go to what lies under it.
   if (msg == pf::WM_NCHITTEST) return pf::HTTRANSPARENT;
   if (msg == pf::WM_MOUSEACTIVATE) return pf::MA_NOACTIVATE;
+  if (msg == pf::WM_TIMER && wParam == kHideTimerId) {
+    HideTimerTicked(hwnd);
+    return 0;
+  }
   return pf::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
@@ -119,11 +126,14 @@ void PlayPictures(pf::Hwnd window, const std::vector<AnimationPicture>& pictures
 
 bool ApplicationTerminating() { return wg::Application && wg::Application->Terminated(); }
 
-// The process-wide hide animation: it owns the animation window and the images until its last picture.
+// The process-wide hide animation: it owns the animation window and the images until its last picture. Its 10 ms
+// timer ticks on the animation window and goes with it.
 class HideTimer {
  public:
-  HideTimer() : timer_(kAnimationFrameMs, [this] { Tick(); }) {}
+  HideTimer() = default;
   ~HideTimer() { Release(); }
+  HideTimer(const HideTimer&) = delete;
+  HideTimer& operator=(const HideTimer&) = delete;
 
   void Start(pf::Hwnd window, std::unique_ptr<pf::Bitmap> image, std::vector<AnimationPicture> pictures,
              std::function<void(int)> afterAnimation) {
@@ -149,7 +159,7 @@ class HideTimer {
       return;
     }
     Tick();
-    if (Running()) timer_.SetEnabled(true);
+    if (Running()) pf::SetTimer(window_, kHideTimerId, kAnimationFrameMs);
   }
 
   bool Running() const { return window_ != 0; }
@@ -165,8 +175,10 @@ class HideTimer {
 
   // Ends the animation where it is: the window and the images go, and the end is told once.
   void Release() {
-    timer_.SetEnabled(false);
-    if (window_ && pf::IsWindow(window_)) pf::DestroyWindow(window_);
+    if (window_ && pf::IsWindow(window_)) {
+      pf::KillTimer(window_, kHideTimerId);
+      pf::DestroyWindow(window_);
+    }
     window_ = 0;
     source_.reset();
     picture_.reset();
@@ -180,7 +192,6 @@ class HideTimer {
   }
 
  private:
-  IntervalTimer timer_;
   pf::Hwnd window_ = 0;
   std::unique_ptr<pf::Bitmap> source_, picture_;
   std::vector<AnimationPicture> pictures_;
@@ -198,6 +209,10 @@ HideTimer& TheHideTimer() {
   auto& timer = HideTimerInstance();
   if (!timer) timer = std::make_unique<HideTimer>();
   return *timer;
+}
+
+void HideTimerTicked(pf::Hwnd window) {
+  if (HideTimerInstance() && HideTimerInstance()->Window() == window) HideTimerInstance()->Tick();
 }
 
 pf::Hwnd FormWindow(const AnimatedForm& target) {

@@ -207,6 +207,10 @@ TEST_F(FormAnimation, AtProgramEndTheMainFormsHidePlaysToItsEndBeforeTheApplicat
   form_->Show();
   form_->Hide();
   EXPECT_EQ(shown_.size(), 16u);
+  // The quit message the ending left is not for the tests that follow.
+  pf::Msg message;
+  while (pf::PeekMessage(&message, true)) {
+  }
 }
 
 TEST_F(FormAnimation, AHueChangeFadesToTheNewLookWithinItsTimeAndLeavesNoWindowBehind) {
