@@ -30,6 +30,11 @@
 //   hit FORM X Y       prints what the window answers the mouse there: client, caption, close, border, ...
 //   expect-hit FORM X Y WHAT
 //   expect-ended       fails when reached: the program should have ended before this step
+//   animation show|hide|skin-change MS fading|zoom   the skin manager's time and mode for that window animation
+//   hue DEGREES        the skin manager's hue offset (the skin is tinted again)
+//   expect-pictures N OPACITY [L T R B]   N pictures were put on animation windows since the last such step, the
+//                      last at OPACITY, its image drawn into the rectangle L T R B of the window
+//   count-windows      remembers how many windows exist    expect-same-windows   fails when that number changed
 // Blank lines and lines starting with "#" are skipped.
 #include "app/script_runner.h"
 
@@ -52,9 +57,12 @@
 #include "platform/screen.h"
 #include "platform/scroll_bar.h"
 #include "platform/system.h"
+#include "platform/window.h"
 #include "skin/controls/scroll_geometry.h"
 #include "skin/controls/scroll_window.h"
 #include "skin/frame/skin_provider.h"
+#include "skin/manage/skin_manager.h"
+#include "skin/manage/window_animation.h"
 #include "widget/stdctrls.h"
 
 namespace app {
@@ -90,7 +98,12 @@ const std::map<std::string, int, std::less<>>& KeyNames() {
 
 class ScriptRunner {
  public:
-  ScriptRunner(Program& program, std::ostream& out, std::ostream& err) : program_(program), out_(out), err_(err) {}
+  ScriptRunner(Program& program, std::ostream& out, std::ostream& err) : program_(program), out_(out), err_(err) {
+    skin::SetPictureObserver([this](pf::Hwnd, const skin::AnimationPicture& picture) { pictures_.push_back(picture); });
+  }
+  ~ScriptRunner() { skin::SetPictureObserver(nullptr); }
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
 
   int Run(const std::string& script) {
     std::istringstream in(script);
@@ -522,11 +535,70 @@ class ScriptRunner {
       for (const std::string& url : static_cast<pf::HeadlessDesktop&>(pf::CurrentDesktop()).OpenedUrls()) {
         out_ << url << "\n";
       }
+    } else if (command == "animation") {
+      SetAnimation(args);
+    } else if (command == "hue") {
+      Manager().SetHueOffset(std::atoi(args.c_str()));
+    } else if (command == "expect-pictures") {
+      ExpectPictures(args);
+    } else if (command == "count-windows") {
+      windowCount_ = pf::GetWindowCount();
+    } else if (command == "expect-same-windows") {
+      if (pf::GetWindowCount() != windowCount_) {
+        throw StepError{std::to_string(pf::GetWindowCount()) + " windows, not " + std::to_string(windowCount_)};
+      }
     } else if (command == "shot") {
       auto screen = pf::ComposeScreen();
       if (const std::string error = pf::SavePngFile(*screen, args, false); !error.empty()) throw StepError{error};
     } else {
       throw StepError{"unknown step \"" + command + "\""};
+    }
+  }
+
+  skin::TsSkinManager& Manager() {
+    skin::TsSkinManager* manager = program_.MainForm().SkinManager();
+    if (!manager) throw StepError{"the program has no skin manager"};
+    return *manager;
+  }
+
+  void SetAnimation(const std::string& args) {
+    std::istringstream in(args);
+    std::string which, mode;
+    int ms = -1;
+    if (!(in >> which >> ms >> mode) || ms < 0 || ms > 65535 || (mode != "fading" && mode != "zoom")) {
+      throw StepError{"animation show|hide|skin-change MS fading|zoom was expected"};
+    }
+    skin::TacAnimEffects& effects = Manager().AnimEffects();
+    skin::TacFormAnimation* setting = which == "show"          ? &effects.FormShow
+                                      : which == "hide"        ? &effects.FormHide
+                                      : which == "skin-change" ? &effects.SkinChanging
+                                                               : nullptr;
+    if (!setting) throw StepError{"no animation \"" + which + "\""};
+    *setting = {true, static_cast<std::uint16_t>(ms),
+                mode == "zoom" ? skin::TacAnimType::atAero : skin::TacAnimType::atFading};
+  }
+
+  void ExpectPictures(const std::string& args) {
+    std::istringstream in(args);
+    std::size_t count = 0;
+    int opacity = -1;
+    if (!(in >> count >> opacity)) throw StepError{"expect-pictures N OPACITY [L T R B] was expected"};
+    std::vector<skin::AnimationPicture> seen = std::move(pictures_);
+    pictures_.clear();
+    if (seen.size() != count) {
+      throw StepError{std::to_string(seen.size()) + " pictures, not " + std::to_string(count)};
+    }
+    if (seen.empty()) return;
+    const skin::AnimationPicture& last = seen.back();
+    if (last.opacity != opacity) {
+      throw StepError{"the last picture is at opacity " + std::to_string(last.opacity) + ", not " +
+                      std::to_string(opacity)};
+    }
+    pf::Rect rect;
+    if (in >> rect.left >> rect.top >> rect.right >> rect.bottom && !(rect == last.rect)) {
+      throw StepError{"the last picture is drawn into " + std::to_string(last.rect.left) + " " +
+                      std::to_string(last.rect.top) + " " + std::to_string(last.rect.right) + " " +
+                      std::to_string(last.rect.bottom)};
     }
   }
 
@@ -539,6 +611,8 @@ class ScriptRunner {
   bool finished_ = false;
   int exitCode_ = 0;
   pf::Msg lastMessage_;
+  std::vector<skin::AnimationPicture> pictures_;  // put on animation windows since the last expect-pictures
+  std::size_t windowCount_ = 0;
 };
 
 }  // namespace

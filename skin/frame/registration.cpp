@@ -36,6 +36,7 @@ void RegisterSkinFrameClasses() {
   // The skin manager's window hook gives forms without a frame one of these.
   RegisterProcessHooks();
   SetFrameProviderMaker([](wg::TCustomForm& form) { AttachFrameProvider(form); });
+  RegisterFormAnimations();
   auto& info = wg::RegisterClass("TsSkinProvider", "TComponent",
                                  [](wg::TComponent* owner) { return wg::Make<TsSkinProvider>(owner); });
   if (info.FindProperty("SkinData.SkinSection")) return;  // registered already

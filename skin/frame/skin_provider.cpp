@@ -268,7 +268,7 @@ void TsSkinProvider::WndProc(wg::TMessage& m) {
     default:
       // The control adapter's notifications (control_adapter.cpp), then the title buttons, the caption and the
       // system menu (frame_interaction.cpp).
-      if (!AdapterWindowMessage(m) && !HandleInteraction(m)) CallOld(m);
+      if (!AnimationWindowMessage(m) && !AdapterWindowMessage(m) && !HandleInteraction(m)) CallOld(m);
       return;
   }
 }

@@ -21,6 +21,7 @@
 #include "skin/frame/title_button_fade.h"
 #include "skin/manage/control_skin_data.h"
 #include "skin/manage/skin_options.h"
+#include "skin/manage/window_animation.h"
 #include "skin/paint/skinned_text.h"
 #include "widget/classes.h"
 #include "widget/controls.h"
@@ -118,6 +119,10 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   bool AllowAnimation = true;
   bool AllowExtBorders = true;
   bool AllowBlendOnMoving = true;
+  // Raised after a show animation (0) and after a hide animation (1).
+  std::function<void(TsSkinProvider&, int)> OnAfterAnimation;
+  // What the window animations need of the form.
+  AnimatedForm AnimationTarget();
 
   // --- State ---
   // The frame shows the active look.
@@ -206,6 +211,13 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   pf::LResult BackgroundDependsOnPosition() const;
   void LoadInit();
   bool Unhook();
+
+  // The show and hide animations (form_animation.cpp): whether a setting plays for this form now, and the
+  // messages at which they start; answers whether the message was handled.
+  bool AnimationAllowed(const TacFormAnimation& setting) const;
+  bool AnimationWindowMessage(wg::TMessage& m);
+  bool showAnimationPending_ = false;
+  bool skipAnimations_ = false;
 
   // The adapter's part in the provider's messages (control_adapter.cpp).
   void CreateAdapter();
@@ -332,5 +344,7 @@ TsSkinProvider* AttachFrameProvider(wg::TCustomForm& form);
 // Registers the provider's class and its published settings for the layout reader, and lets the skin manager's
 // window hook give forms without a frame a provider; safe to call more than once.
 void RegisterSkinFrameClasses();
+// Lets the window animations find a form's provider and answers the skin manager's freeze and release of forms.
+void RegisterFormAnimations();
 
 }  // namespace skin

@@ -8,6 +8,7 @@
 #include "skin/manage/manager_seams.h"
 #include "skin/manage/skin_manager.h"
 #include "skin/manage/skin_preview.h"
+#include "skin/manage/window_animation.h"
 #include "skin/protocol/command_broadcast.h"
 #include "skin/protocol/skin_command.h"
 #include "widget/forms.h"
@@ -74,9 +75,7 @@ bool HandleApplicationWindowMessage(TsSkinManager& manager, wg::TMessage& m) {
   switch (m.Msg) {
     case pf::WM_WINDOWPOSCHANGING: {
       const auto* pos = reinterpret_cast<const pf::WindowPos*>(m.LParam);
-      if (pos && (pos->flags & pf::SWP_HIDEWINDOW)) {
-        // The program is ending: the main form's hide animation plays here once it exists.
-      }
+      if (pos && (pos->flags & pf::SWP_HIDEWINDOW)) PlayProgramEndHide(manager);
       return false;
     }
     case pf::WM_COPYDATA:
