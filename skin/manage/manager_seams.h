@@ -12,19 +12,18 @@ struct ManagerSeams {
   // Skin-change animation: keep the look of the forms that have extended borders before a skin loads. Nobody
   // answers it yet: forms then change their look at once.
   std::function<void(TsSkinManager&)> PrepareSkinChangeAnimation;
-  // Freeze the visible skinned forms on their old look while the new skin is applied. Nobody answers it yet.
+  // Freeze the visible skinned forms on their old look while the new skin is applied (the window animations).
   std::function<void(TsSkinManager&)> FreezeForms;
-  // Let the frozen forms show their new look, fading to it when `animate`. Nobody answers it yet.
+  // Let the frozen forms show their new look, fading to it when `animate` (the window animations).
   std::function<void(TsSkinManager&, bool animate)> ReleaseForms;
-  // The window-creation hook that gives forms without a frame its frame, and the dialog and menu handlers. Nobody
-  // answers them yet.
+  // The window-creation hook that gives forms without a frame its frame, and the dialog and menu handlers (the
+  // process hooks).
   std::function<void(TsSkinManager&)> InstallHooks;
   std::function<void(TsSkinManager&)> UninstallHooks;
-  // The default manager's watch on the application window (animations of the main form, skin previews). Nobody
-  // answers them yet.
+  // The default manager's watch on the application window (animations of the main form, skin previews).
   std::function<void(TsSkinManager&)> HookApplicationWindow;
   std::function<void(TsSkinManager&)> UnhookApplicationWindow;
-  // The platform's system colours taken from the skin, or given back. Nobody answers it yet.
+  // The platform's system colours taken from the skin, or given back (the process hooks).
   std::function<void(TsSkinManager&, bool on)> SetSysColorRedirection;
   // The extended border's shadow templates made again for the current setting. Nobody answers it yet.
   std::function<void(TsSkinManager&)> RebuildShadowTemplates;
