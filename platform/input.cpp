@@ -402,6 +402,14 @@ bool FetchInputMessage(Msg* msg) {
   }
 }
 
+// Every top-level window of the program hears that the program as a whole gains or loses the activation.
+void TellTopLevelsOfActivation(bool active) {
+  const std::vector<Hwnd> topLevels = S().topLevels;
+  for (Hwnd h : topLevels) {
+    if (Find(h)) SendMessage(h, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+  }
+}
+
 void ActivateTopLevel(Hwnd hwnd, int how) {
   State& s = S();
   if (hwnd == s.active) return;
@@ -423,8 +431,13 @@ void ActivateTopLevel(Hwnd hwnd, int how) {
       s.focus = 0;
       SendMessage(lost, WM_KILLFOCUS, hwnd, 0);
     }
+    if (!hwnd && s.active == 0) TellTopLevelsOfActivation(false);
   }
   if (s.active != hwnd) return;  // a handler activated something else meanwhile
+  if (!old && hwnd) {
+    TellTopLevelsOfActivation(true);
+    if (s.active != hwnd) return;
+  }
   WindowData* w = Find(hwnd);
   if (!w) {
     s.active = 0;

@@ -378,6 +378,11 @@ pf::LResult TApplication::WindowProcedure(pf::Hwnd hwnd, pf::Message msg, pf::WP
   }
   switch (msg) {
     case pf::WM_SETTINGCHANGE: ReloadFormatSettings(); return 0;
+    case pf::WM_ACTIVATEAPP:
+      // The program gaining or losing the activation is told to the application window's own watchers once the
+      // activation has settled.
+      pf::PostMessage(hwnd, wParam ? CM_ACTIVATE : CM_DEACTIVATE, 0, 0);
+      return 0;
     case pf::WM_CLOSE:
       if (app->mainForm_) app->mainForm_->Close();
       return 0;

@@ -153,5 +153,34 @@ TEST_F(InputTest, ActivationSendsNonClientActivateAndMovesTheFocus) {
   EXPECT_EQ(Log().Count(field, WM_SETFOCUS), 1);
 }
 
+TEST_F(InputTest, EveryTopLevelWindowHearsWhenTheProgramGainsOrLosesTheActivation) {
+  Hwnd a = TopLevel({0, 0, 200, 100});
+  Hwnd hidden = TopLevel({0, 0, 0, 0}, WS_POPUP);
+  Hwnd b = TopLevel({300, 0, 500, 100});
+  std::vector<WParam> heard;
+  On(hidden, [&](Hwnd, Message m, WParam wp, LParam, LResult*) {
+    if (m == WM_ACTIVATEAPP) heard.push_back(wp);
+    return false;
+  });
+  ASSERT_EQ(GetActiveWindow(), b);
+  // Activation moving between the program's own windows is no news to the program.
+  SetActiveWindow(a);
+  EXPECT_TRUE(heard.empty());
+  // Another program takes it: every top-level window, shown or not, hears it once, after the window lost it.
+  SetActiveWindow(0);
+  EXPECT_EQ(heard, (std::vector<WParam>{0}));
+  const std::vector<Message> aSaw = Log().For(a);
+  const auto deactivated = std::find(aSaw.rbegin(), aSaw.rend(), WM_ACTIVATE);
+  const auto told = std::find(aSaw.rbegin(), aSaw.rend(), WM_ACTIVATEAPP);
+  ASSERT_NE(told, aSaw.rend());
+  EXPECT_LT(told, deactivated);  // seen from the end: the news came after the deactivation
+  EXPECT_EQ(Log().Count(b, WM_ACTIVATEAPP), 1);
+  // It comes back: the news comes before the window is activated.
+  SetActiveWindow(b);
+  EXPECT_EQ(heard, (std::vector<WParam>{0, 1}));
+  const std::vector<Message> bSaw = Log().For(b);
+  EXPECT_LT(std::find(bSaw.rbegin(), bSaw.rend(), WM_ACTIVATE), std::find(bSaw.rbegin(), bSaw.rend(), WM_ACTIVATEAPP));
+}
+
 }  // namespace
 }  // namespace pf::testing

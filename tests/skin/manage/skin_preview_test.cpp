@@ -248,6 +248,16 @@ TEST_F(PreviewAtWork, TheThemeChangeIsSwallowedAndActivationRepaintsTheForms) {
   };
   pf::SendMessage(app_->Handle(), wg::CM_ACTIVATE, 0, 0);
   EXPECT_EQ(heard, std::vector<unsigned>{SKC_INVALIDATE});
+  // The same when the program itself loses the activation to another program and gets it back.
+  form_->Show();
+  pf::PumpMessages();
+  heard.clear();
+  pf::SetActiveWindow(0);
+  pf::PumpMessages();
+  EXPECT_TRUE(heard.empty());
+  pf::SetActiveWindow(form_->Handle());
+  pf::PumpMessages();
+  EXPECT_EQ(heard, std::vector<unsigned>{SKC_INVALIDATE});
   form_->WindowProc = previous;
 }
 
