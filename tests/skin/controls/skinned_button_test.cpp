@@ -20,6 +20,7 @@
 #include "skin/render/recolor.h"
 #include "tests/skin/data/image_builder.h"
 #include "tests/skin/data/package_builder.h"
+#include "tests/skin/manage/stored_skin_helpers.h"
 #include "widget/forms.h"
 #include "widget/layout_reader.h"
 #include "widget/sysutils.h"
@@ -54,10 +55,7 @@ class SkinnedButton : public ::testing::Test {
     edit_->SetParent(form_);
     edit_->SetBounds(200, 140, 80, 21);
     manager_ = wg::Make<TsSkinManager>(form_);
-    TsStoredSkin& stored = *manager_->InternalSkins().Add();
-    stored.Name = "Test";
-    stored.PackedData() = wg::TMemoryStream(Package());
-    manager_->SetSkinName("Test");
+    testing::UseStoredSkin(*manager_, "Test", Package());
     button_ = Button("HIllH", 20, 20);
     form_->Show();
     driver_->Settle();
@@ -431,10 +429,7 @@ class GlowingButton : public SkinnedButton {
  protected:
   void SetUp() override {
     SkinnedButton::SetUp();
-    TsStoredSkin& stored = *manager_->InternalSkins().Add();
-    stored.Name = "Glowing";
-    stored.PackedData() = wg::TMemoryStream(GlowingPackage());
-    manager_->SetSkinName("Glowing");
+    testing::UseStoredSkin(*manager_, "Glowing", GlowingPackage());
     driver_->Settle();
   }
   pf::Hwnd GlowWindow() {

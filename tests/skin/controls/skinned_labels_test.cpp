@@ -16,6 +16,7 @@
 #include "skin/protocol/skin_command.h"
 #include "skin/render/blend.h"
 #include "tests/skin/data/package_builder.h"
+#include "tests/skin/manage/stored_skin_helpers.h"
 #include "widget/forms.h"
 
 namespace skin {
@@ -41,10 +42,7 @@ class SkinnedLabels : public ::testing::Test {
     form_->SetBounds(100, 100, 320, 200);
     form_->Show();
     manager_ = wg::Make<TsSkinManager>(form_);
-    TsStoredSkin& stored = *manager_->InternalSkins().Add();
-    stored.Name = "Test";
-    stored.PackedData() = wg::TMemoryStream(Package());
-    manager_->SetSkinName("Test");
+    testing::UseStoredSkin(*manager_, "Test", Package());
     ASSERT_TRUE(manager_->SkinActive());
   }
   void TearDown() override {

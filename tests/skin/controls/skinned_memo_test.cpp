@@ -17,6 +17,7 @@
 #include "skin/controls/registration.h"
 #include "skin/manage/skin_manager.h"
 #include "tests/skin/data/package_builder.h"
+#include "tests/skin/manage/stored_skin_helpers.h"
 #include "widget/forms.h"
 
 namespace skin {
@@ -75,10 +76,7 @@ class SkinnedMemo : public ::testing::Test {
     other_->SetParent(form_);
     other_->SetBounds(260, 20, 100, 21);
     manager_ = wg::Make<TsSkinManager>(form_);
-    TsStoredSkin& stored = *manager_->InternalSkins().Add();
-    stored.Name = "Test";
-    stored.PackedData() = wg::TMemoryStream(Package());
-    manager_->SetSkinName("Test");
+    testing::UseStoredSkin(*manager_, "Test", Package());
     memo_ = Memo(40);
     form_->Show();
     driver_->Settle();

@@ -17,6 +17,7 @@
 #include "skin/manage/skin_manager.h"
 #include "skin/protocol/command_broadcast.h"
 #include "tests/skin/data/package_builder.h"
+#include "tests/skin/manage/stored_skin_helpers.h"
 #include "widget/forms.h"
 #include "widget/stdctrls.h"
 
@@ -42,10 +43,7 @@ class ControlAdapter : public ::testing::Test {
     RegisterSkinFrameClasses();
     app_ = std::make_unique<wg::TApplication>(nullptr);
     manager_ = wg::Make<TsSkinManager>(app_.get());
-    TsStoredSkin& stored = *manager_->InternalSkins().Add();
-    stored.Name = "Test";
-    stored.PackedData() = wg::TMemoryStream(Package());
-    manager_->SetSkinName("Test");
+    testing::UseStoredSkin(*manager_, "Test", Package());
     ASSERT_TRUE(manager_->SkinActive());
   }
   void TearDown() override {

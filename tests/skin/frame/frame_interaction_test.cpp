@@ -16,6 +16,7 @@
 #include "skin/manage/skin_manager.h"
 #include "tests/skin/data/image_builder.h"
 #include "tests/skin/data/package_builder.h"
+#include "tests/skin/manage/stored_skin_helpers.h"
 #include "widget/forms.h"
 
 namespace skin {
@@ -65,11 +66,8 @@ class FrameInteraction : public ::testing::Test {
     RegisterSkinFrameClasses();
     app_ = std::make_unique<wg::TApplication>(nullptr);
     manager_ = wg::Make<TsSkinManager>(app_.get());
-    TsStoredSkin& stored = *manager_->InternalSkins().Add();
-    stored.Name = "Buttons";
-    stored.PackedData() = wg::TMemoryStream(
-        testing::MakePackage({{"Options.dat", kOptions}, {"MASTER.BMP", Master()}}));
-    manager_->SetSkinName("Buttons");
+    testing::UseStoredSkin(*manager_, "Buttons",
+                           testing::MakePackage({{"Options.dat", kOptions}, {"MASTER.BMP", Master()}}));
     ASSERT_TRUE(manager_->SkinActive());
     form_ = NewForm(wg::TFormBorderStyle::bsDialog, wg::biSystemMenu, 100, 100);
     provider_ = AttachFrameProvider(*form_);

@@ -22,6 +22,7 @@
 #include "skin/render/bitmap32.h"
 #include "tests/skin/data/image_builder.h"
 #include "tests/skin/data/package_builder.h"
+#include "tests/skin/manage/stored_skin_helpers.h"
 #include "widget/forms.h"
 #include "widget/layout_reader.h"
 
@@ -105,9 +106,7 @@ class SkinnedFrame : public ::testing::Test {
     app_ = std::make_unique<wg::TApplication>(nullptr);
     manager_ = wg::Make<TsSkinManager>(app_.get());
     for (const auto& [name, options] : {std::pair{"Test", kOptions}, {"Absurd", kAbsurdOptions}}) {
-      TsStoredSkin& stored = *manager_->InternalSkins().Add();
-      stored.Name = name;
-      stored.PackedData() = wg::TMemoryStream(Package(options));
+      testing::AddStoredSkin(*manager_, name, Package(options));
     }
     manager_->SetSkinName("Test");
     ASSERT_TRUE(manager_->SkinActive());

@@ -17,6 +17,7 @@
 #include "skin/paint/section_painting.h"
 #include "skin/render/bitmap32.h"
 #include "tests/skin/data/package_builder.h"
+#include "tests/skin/manage/stored_skin_helpers.h"
 #include "widget/forms.h"
 #include "widget/registration.h"
 
@@ -91,11 +92,9 @@ class ControlSkinData : public ::testing::Test {
     form_->SetBounds(100, 100, 300, 200);
     form_->SetColor(0x00336699);
     manager_ = wg::Make<TsSkinManager>(form_);
-    TsStoredSkin& stored = *manager_->InternalSkins().Add();
-    stored.Name = "Test";
-    stored.PackedData() = wg::TMemoryStream(
+    testing::UseStoredSkin(
+        *manager_, "Test",
         testing::MakePackage({{"Options.dat", std::string("[GLOBALINFO]\r\nVERSION=8.00\r\n") + kSections}}));
-    manager_->SetSkinName("Test");
     form_->Show();
     driver_->Settle();
   }

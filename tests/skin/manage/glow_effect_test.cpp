@@ -18,6 +18,7 @@
 #include "skin/manage/state_fade.h"
 #include "tests/skin/data/image_builder.h"
 #include "tests/skin/data/package_builder.h"
+#include "tests/skin/manage/stored_skin_helpers.h"
 #include "widget/forms.h"
 #include "widget/registration.h"
 
@@ -64,10 +65,7 @@ class Glow : public ::testing::Test {
     form_ = wg::Make<wg::TForm>(app_.get());
     form_->SetBounds(100, 100, 300, 200);
     manager_ = wg::Make<TsSkinManager>(form_);
-    TsStoredSkin& stored = *manager_->InternalSkins().Add();
-    stored.Name = "Glowing";
-    stored.PackedData() = wg::TMemoryStream(GlowingPackage());
-    manager_->SetSkinName("Glowing");
+    testing::UseStoredSkin(*manager_, "Glowing", GlowingPackage());
     form_->Show();
     driver_->Settle();
   }

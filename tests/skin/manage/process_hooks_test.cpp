@@ -18,6 +18,7 @@
 #include "skin/manage/skin_manager.h"
 #include "skin/protocol/command_broadcast.h"
 #include "tests/skin/data/package_builder.h"
+#include "tests/skin/manage/stored_skin_helpers.h"
 #include "widget/forms.h"
 #include "widget/registration.h"
 
@@ -89,11 +90,11 @@ class ProcessHooks : public ::testing::Test {
     SetFrameProviderMaker([this](wg::TCustomForm& form) { framed_.push_back(&form); });
     app_ = std::make_unique<wg::TApplication>(nullptr);
     manager_ = wg::Make<TsSkinManager>(app_.get());
-    TsStoredSkin& item = *manager_->InternalSkins().Add();
-    item.Name = "Palette";
-    item.PackedData() = wg::TMemoryStream(testing::MakePackage(
-        {{"Options.dat",
-          "[GLOBALINFO]\r\nVERSION=8.00\r\nCOLOR=$C8C8C8\r\n[EDIT]\r\nCOLOR=$D0E0F0\r\nFONTCOLOR=$302010\r\n"}}));
+    testing::AddStoredSkin(
+        *manager_, "Palette",
+        testing::MakePackage(
+            {{"Options.dat",
+              "[GLOBALINFO]\r\nVERSION=8.00\r\nCOLOR=$C8C8C8\r\n[EDIT]\r\nCOLOR=$D0E0F0\r\nFONTCOLOR=$302010\r\n"}}));
   }
   void TearDown() override {
     app_.reset();

@@ -11,6 +11,7 @@
 #include "skin/data/skin_common_data.h"
 #include "skin/data/skin_package.h"
 #include "tests/skin/data/package_builder.h"
+#include "tests/skin/manage/stored_skin_helpers.h"
 #include "widget/layout_reader.h"
 #include "widget/registration.h"
 
@@ -53,10 +54,7 @@ class SkinManagerTest : public ::testing::Test {
     fs::remove_all(root_);
   }
   TsStoredSkin& AddStored(const std::string& name, std::vector<std::uint8_t> data) {
-    TsStoredSkin& item = *manager_->InternalSkins().Add();
-    item.Name = name;
-    item.PackedData() = wg::TMemoryStream(std::move(data));
-    return item;
+    return testing::AddStoredSkin(*manager_, name, std::move(data));
   }
   void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     fs::create_directories(path.parent_path());

@@ -18,6 +18,7 @@
 #include "skin/protocol/command_broadcast.h"
 #include "skin/render/recolor.h"
 #include "tests/skin/data/package_builder.h"
+#include "tests/skin/manage/stored_skin_helpers.h"
 #include "widget/forms.h"
 #include "widget/layout_reader.h"
 #include "widget/registration.h"
@@ -87,9 +88,7 @@ class ManagerAtWork : public ::testing::Test {
   }
 
   void AddStored(const std::string& name, std::vector<std::uint8_t> data) {
-    TsStoredSkin& item = *manager_->InternalSkins().Add();
-    item.Name = name;
-    item.PackedData() = wg::TMemoryStream(std::move(data));
+    testing::AddStoredSkin(*manager_, name, std::move(data));
   }
   // Makes a control write down every skin command it hears, apart from the question whether it is skinned.
   void Listen(wg::TControl* control, std::string name) {
@@ -271,10 +270,7 @@ TEST_F(ManagerAtWork, TheDefaultManagerHooksInWhenItAnnouncesAndOutWhenItsSkinGo
 
   // A second manager is not the default one and hooks nothing, until it is made the default.
   auto* second = wg::Make<TsSkinManager>(form_);
-  TsStoredSkin& item = *second->InternalSkins().Add();
-  item.Name = "Good";
-  item.PackedData() = wg::TMemoryStream(Package(""));
-  second->SetSkinName("Good");
+  testing::UseStoredSkin(*second, "Good", Package(""));
   EXPECT_EQ(installs, 1);
   heard_.clear();
   second->SetIsDefault(true);

@@ -19,6 +19,7 @@
 #include "skin/manage/skin_preview.h"
 #include "skin/protocol/skin_command.h"
 #include "tests/skin/data/package_builder.h"
+#include "tests/skin/manage/stored_skin_helpers.h"
 #include "widget/forms.h"
 #include "widget/registration.h"
 
@@ -147,11 +148,9 @@ class PreviewAtWork : public ::testing::Test {
     form_->SetBounds(100, 100, 300, 200);
     form_->Show();
     manager_ = wg::Make<TsSkinManager>(form_);
-    TsStoredSkin& stored = *manager_->InternalSkins().Add();
-    stored.Name = "Stored";
-    stored.PackedData() = wg::TMemoryStream(
+    testing::UseStoredSkin(
+        *manager_, "Stored",
         testing::MakePackage({{"Options.dat", "[GLOBALINFO]\r\nVERSION=8.00\r\n[EDIT]\r\nFONTCOLOR=$008000\r\n"}}));
-    manager_->SetSkinName("Stored");
     ASSERT_TRUE(manager_->SkinActive());
     PreviewMode = false;
   }
