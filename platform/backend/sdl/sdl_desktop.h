@@ -49,6 +49,8 @@ class SdlDesktop : public Desktop {
   Rect WorkArea() override;
   int Dpi() override;
   bool CompositionEnabled() override;
+  // Without a compositor a per-pixel-alpha window shows opaque: soft shadows are not on offer.
+  bool PerPixelAlphaShown() override { return CompositionEnabled(); }
   void WindowCreated(Hwnd hwnd) override;
   void WindowDestroyed(Hwnd hwnd) override;
   void WindowChanged(Hwnd hwnd) override;
