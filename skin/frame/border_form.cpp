@@ -177,31 +177,37 @@ void TacBorderForm::ComposeImage(const ExBorderGeometry& g) {
     // each margin lies under the frame.
     DrawShadowSlices(image, {0, 0, size.cx, size.cy}, *ShadowTemplate, manager->ShadowMargins);
   }
-  // The frame over the shadow, opaque; the see-through corners of the skin's border keep the shadow.
-  const pf::Bitmap& source = *cache.Image();
-  std::optional<pf::Region> cut;
-  const std::vector<pf::Rect> runs = sp->FrameCornerRuns(frame.GetSize());
-  if (!runs.empty()) {
-    pf::Region keep(pf::Rect{0, 0, frame.Width(), frame.Height()});
-    for (const pf::Rect& r : runs) keep.Exclude(pf::Region(r));
-    cut = std::move(keep);
-  }
-  const pf::Rect copy = pf::Intersect(frame, {0, 0, size.cx, size.cy});
-  for (int y = copy.top; y < copy.bottom; ++y) {
-    const int sy = y - frame.top;
-    if (sy >= source.Height()) break;
-    const std::uint32_t* from = source.Row(sy);
-    std::uint32_t* to = image.Row(y);
-    for (int x = copy.left; x < copy.right; ++x) {
-      const int sx = x - frame.left;
-      if (sx >= source.Width()) break;
-      if (cut && !cut->Contains({sx, sy})) continue;
-      to[x] = from[sx] | 0xFF000000u;
-    }
-  }
+  // The shadow as the layered window takes it, premultiplied; the frame goes over it opaque.
   for (int y = 0; y < size.cy; ++y) {
     std::uint32_t* row = image.Row(y);
     for (int x = 0; x < size.cx; ++x) row[x] = Premultiplied(row[x]);
+  }
+  // The see-through corners of the skin's border keep the shadow: one-pixel-high runs, by row of the frame.
+  const pf::Bitmap& source = *cache.Image();
+  std::vector<std::vector<pf::Rect>> cutRows(static_cast<std::size_t>(std::max(0, frame.Height())));
+  for (const pf::Rect& r : sp->FrameCornerRuns(frame.GetSize())) {
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, frame.Height()); ++y) {
+      cutRows[static_cast<std::size_t>(y)].push_back(r);
+    }
+  }
+  const pf::Rect copy = pf::Intersect(pf::Intersect(frame, {0, 0, size.cx, size.cy}),
+                                      pf::Rect::FromSize(frame.left, frame.top, source.Width(), source.Height()));
+  for (int y = copy.top; y < copy.bottom; ++y) {
+    const int sy = y - frame.top;
+    const std::uint32_t* from = source.Row(sy);
+    std::uint32_t* to = image.Row(y);
+    for (int x = copy.left; x < copy.right; ++x) to[x] = from[x - frame.left] | 0xFF000000u;
+    for (const pf::Rect& r : cutRows[static_cast<std::size_t>(sy)]) {
+      // What the frame covered there is the shadow again.
+      const int left = std::max(copy.left, frame.left + r.left), right = std::min(copy.right, frame.left + r.right);
+      if (left >= right || !ShadowTemplate) {
+        for (int x = left; x < right; ++x) to[x] = 0;
+        continue;
+      }
+      auto strip = pf::Bitmap::Create(size.cx, 1);
+      DrawShadowSlices(*strip, {0, -y, size.cx, size.cy - y}, *ShadowTemplate, manager->ShadowMargins);
+      for (int x = left; x < right; ++x) to[x] = Premultiplied(strip->Pixel(x, 0));
+    }
   }
   composedPaints_ = sp->ImagePaints();
   composedActive_ = sp->FormActive;
