@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/system.h"
 #include "skin/data/skin_common_data.h"
@@ -269,7 +270,7 @@ pf::LResult TacBorderForm::Ex_WMNCHitTest(pf::Point p) {
       band = std::max(skin ? skin->ExBorderWidth : 0, 6);
       outer = frame.Inflate(band, band);
     }
-    if (outer.Contains(p) && !frame.Inflate(-band, -band).Contains(p)) {
+    if (outer.Contains(p) && !frame.Contains(p)) {
       const int corner = std::max(band, pf::GetSystemMetrics(pf::SM_CXSIZE));
       const bool left = p.x < outer.left + corner, right = p.x >= outer.right - corner;
       const bool top = p.y < outer.top + corner, bottom = p.y >= outer.bottom - corner;
@@ -318,6 +319,79 @@ bool TacBorderForm::MouseAboveTheShadow(pf::Point screen) {
 
 pf::Point TacBorderForm::ScreenPointOf(pf::LParam lParam) const { return pf::PointFromLParam(lParam); }
 
+void TacBorderForm::MaxMoveTo(pf::Point screen) {
+  constexpr int kMaxMoveThreshold = 6;
+  if (std::abs(screen.x - LastMousePos.x) < kMaxMoveThreshold &&
+      std::abs(screen.y - LastMousePos.y) < kMaxMoveThreshold) {
+    return;
+  }
+  MaxMoving = false;
+  if (AForm && pf::GetCapture() == AForm) pf::ReleaseCapture();
+  wg::TCustomForm* form = sp->Form();
+  if (!form || !form->HandleAllocated()) return;
+  const pf::Hwnd formWindow = form->WindowHandle();
+  TsSkinProvider* provider = sp;
+  pf::ShowWindow(formWindow, pf::SW_RESTORE);
+  if (!pf::IsWindow(formWindow) || pf::IsZoomed(formWindow)) return;
+  // The restored frame under the cursor: its middle across, its top 8 pixels above (at the work area's top when
+  // the cursor is that close to it).
+  const ExBorderGeometry g = provider->BorderGeometry();
+  const pf::Rect work = pf::GetWorkArea();
+  const int frameLeft = screen.x - g.FrameSize().cx / 2;
+  const int frameTop = screen.y - work.top < 24 ? work.top - 8 : screen.y - 8;
+  pf::SetWindowPos(formWindow, 0, frameLeft - g.ClientOffset.x + g.BorderWidth,
+                   frameTop - g.ClientOffset.y + g.TitleHeight, 0, 0,
+                   pf::SWP_NOSIZE | pf::SWP_NOZORDER | pf::SWP_NOACTIVATE);
+  // The rest of the drag moves it as a caption drag does.
+  if (pf::IsWindow(formWindow)) {
+    pf::SendMessage(formWindow, pf::WM_SYSCOMMAND, pf::SC_DRAGMOVE, pf::PointToLParam(screen));
+  }
+}
+
+void TacBorderForm::StretchOrRestore(pf::LResult band) {
+  wg::TCustomForm* form = sp->Form();
+  if (!form || !form->HandleAllocated() || form->BorderStyle() != wg::TFormBorderStyle::bsSizeable) return;
+  const pf::Hwnd formWindow = form->WindowHandle();
+  if (pf::IsZoomed(formWindow) || pf::IsIconic(formWindow)) return;
+  const bool across = band == pf::HTLEFT || band == pf::HTRIGHT;
+  const std::uint32_t bit = across ? fsStretchedWidth : fsStretchedHeight;
+  pf::Rect r = pf::GetWindowRect(formWindow);
+  if (sp->FormState & bit) {
+    // The second double click gives back what the first one took (when this border window saw the first).
+    sp->FormState &= ~bit;
+    if ((across ? unstretched_.Width() : unstretched_.Height()) <= 0) return;
+    if (across) {
+      r.left = unstretched_.left;
+      r.right = unstretched_.right;
+    } else {
+      r.top = unstretched_.top;
+      r.bottom = unstretched_.bottom;
+    }
+  } else {
+    // The skin's frame, which reaches beyond the form's window, stays inside the work area.
+    const ExBorderGeometry g = sp->BorderGeometry();
+    const pf::Rect work = pf::GetWorkArea();
+    const pf::Size window = r.GetSize();
+    const int extraLeft = g.BorderWidth - g.ClientOffset.x;
+    const int extraRight = g.BorderWidth - (window.cx - g.ClientOffset.x - g.ClientSize.cx);
+    const int extraTop = g.TitleHeight - g.ClientOffset.y;
+    const int extraBottom = g.BorderWidth - (window.cy - g.ClientOffset.y - g.ClientSize.cy);
+    if (across) {
+      unstretched_.left = r.left;
+      unstretched_.right = r.right;
+      r.left = work.left + extraLeft;
+      r.right = work.right - extraRight;
+    } else {
+      unstretched_.top = r.top;
+      unstretched_.bottom = r.bottom;
+      r.top = work.top + extraTop;
+      r.bottom = work.bottom - extraBottom;
+    }
+    sp->FormState |= bit;
+  }
+  pf::SetWindowPos(formWindow, 0, r.left, r.top, r.Width(), r.Height(), pf::SWP_NOZORDER | pf::SWP_NOACTIVATE);
+}
+
 bool TacBorderForm::PassToForm(pf::Message msg, pf::LResult hit, pf::LParam lParam) {
   wg::TCustomForm* form = sp->Form();
   if (!form || !form->HandleAllocated()) return true;
@@ -363,8 +437,24 @@ pf::LResult TacBorderForm::BorderProc(pf::Hwnd hwnd, pf::Message msg, pf::WParam
       }
       return 0;
     case pf::WM_NCLBUTTONDOWN:
-    case pf::WM_NCLBUTTONUP:
+      if (static_cast<pf::LResult>(wParam) == pf::HTCAPTION && formWindow && pf::IsZoomed(formWindow)) {
+        // A maximized form is not moved until the mouse has gone far enough to mean it.
+        MaxMoving = true;
+        LastMousePos = ScreenPointOf(lParam);
+        pf::SetCapture(hwnd);
+        return 0;
+      }
+      [[fallthrough]];
     case pf::WM_NCLBUTTONDBLCLK:
+      if (msg == pf::WM_NCLBUTTONDBLCLK) {
+        const auto hit = static_cast<pf::LResult>(wParam);
+        if (hit == pf::HTLEFT || hit == pf::HTRIGHT || hit == pf::HTTOP || hit == pf::HTBOTTOM) {
+          StretchOrRestore(hit);
+          return 0;
+        }
+      }
+      [[fallthrough]];
+    case pf::WM_NCLBUTTONUP:
     case pf::WM_NCRBUTTONDOWN:
     case pf::WM_NCRBUTTONUP: {
       // Nothing over the shadow; on the frame the form answers as on its own frame.
@@ -373,6 +463,16 @@ pf::LResult TacBorderForm::BorderProc(pf::Hwnd hwnd, pf::Message msg, pf::WParam
       PassToForm(msg, hit, lParam);
       return 0;
     }
+    case pf::WM_MOUSEMOVE:
+      if (MaxMoving) MaxMoveTo(pf::ClientToScreen(hwnd, pf::PointFromLParam(lParam)));
+      return 0;
+    case pf::WM_LBUTTONUP:
+      if (MaxMoving) {
+        MaxMoving = false;
+        if (pf::GetCapture() == hwnd) pf::ReleaseCapture();
+      }
+      return 0;
+    case pf::WM_CAPTURECHANGED: MaxMoving = false; return 0;
     case pf::WM_SETCURSOR: pf::SetCursor(Ex_WMSetCursor(static_cast<pf::LResult>(pf::LoWord(lParam)))); return 1;
     case pf::WM_ERASEBKGND: return 1;
     case pf::WM_NCPAINT: return 0;

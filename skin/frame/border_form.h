@@ -102,6 +102,11 @@ class TacBorderForm {
 
  private:
   pf::LResult BorderProc(pf::Hwnd hwnd, pf::Message msg, pf::WParam wParam, pf::LParam lParam);
+  // The caption of a maximized form is being dragged: once the mouse has gone 6 pixels the form is restored under
+  // it and the drag goes on as a move.
+  void MaxMoveTo(pf::Point screen);
+  // A double click on a sizing band stretches a sizeable form across the work area, or gives it back its size.
+  void StretchOrRestore(pf::LResult band);
   // A mouse message of the frame handed to the form as its own; answers false when the border went meanwhile.
   bool PassToForm(pf::Message msg, pf::LResult hit, pf::LParam lParam);
   void ComposeImage(const ExBorderGeometry& g);
@@ -113,6 +118,7 @@ class TacBorderForm {
   pf::WndProc OldBorderProc;
   std::shared_ptr<const pf::Bitmap> ShadowTemplate;
   std::unique_ptr<pf::Bitmap> image_;  // premultiplied, as the layered window takes it
+  pf::Rect unstretched_;               // the form's window before a band's double click stretched it
   int composedPaints_ = -1;
   bool composedActive_ = false;
   int compositions_ = 0;

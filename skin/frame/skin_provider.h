@@ -75,9 +75,11 @@ class TsTitleButtons : public wg::TCollection {
 
 // Bits of a provider's FormState.
 enum TsFormStateBits : std::uint32_t {
-  fsShowAnimation = 0x80,   // a show animation runs: the frame is not painted
-  fsHideAnimation = 0x200,  // a hide animation runs: the frame is not painted
-  fsGlueMoving = 0x40000,   // the form is moved with its master form
+  fsShowAnimation = 0x80,      // a show animation runs: the frame is not painted
+  fsHideAnimation = 0x200,     // a hide animation runs: the frame is not painted
+  fsStretchedHeight = 0x2000,  // a double click on a sizing band stretched the form across the work area's height
+  fsStretchedWidth = 0x4000,   // ... and across its width
+  fsGlueMoving = 0x40000,      // the form is moved with its master form
 };
 
 class TsSystemMenu;

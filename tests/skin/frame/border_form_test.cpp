@@ -164,5 +164,111 @@ TEST(ExtendedBorderSkin, AbsurdFrameValuesGiveABoundedBorderWindowAndAWorkingFor
   pf::PumpMessages();
 }
 
+// A sizeable form under a plain skin without an extended-border picture of its own (the built-in shadow of 9
+// pixels), its frame on a border window.
+class SizeableBorderedForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    desktop_ = &pf::InstallHeadlessDesktop({1000, 700});
+    driver_ = std::make_unique<pf::UiDriver>(*desktop_);
+    RegisterSkinFrameClasses();
+    app_ = std::make_unique<wg::TApplication>(nullptr);
+    manager_ = wg::Make<TsSkinManager>(app_.get());
+    TsStoredSkin& stored = *manager_->InternalSkins().Add();
+    stored.Name = "Plain";
+    const std::vector<std::uint8_t> master = testing::SolidBmp24(20, 20, 0x808080);
+    stored.PackedData() = wg::TMemoryStream(testing::MakePackage(
+        {{"Options.dat",
+          "[GLOBALINFO]\r\nVERSION=8.00\r\nMASTERBITMAP=MASTER.BMP\r\nBORDERWIDTH=4\r\nTITLEHEIGHT=24\r\n"
+          "[FORM]\r\nCOLOR=$C0C0C0\r\n[FORMTITLE]\r\nCOLOR=$808080\r\n"},
+         {"MASTER.BMP", std::string(master.begin(), master.end())}}));
+    manager_->SetSkinName("Plain");
+    ASSERT_TRUE(manager_->SkinActive());
+    manager_->SetExtendedBorders(true);
+    ASSERT_EQ(manager_->FormShadowSize, (pf::Rect{9, 9, 9, 9})) << "the built-in shadow";
+    form_ = app_->CreateForm<wg::TForm>();
+    form_->SetBorderStyle(wg::TFormBorderStyle::bsSizeable);
+    form_->SetCaption("Sizeable");
+    form_->SetBounds(200, 150, 300, 200);
+    provider_ = AttachFrameProvider(*form_);
+    form_->Show();
+    driver_->Settle();
+    ASSERT_NE(provider_->BorderForm(), nullptr);
+  }
+  void TearDown() override {
+    app_.reset();
+    pf::PumpMessages();
+  }
+  pf::Hwnd Window() const { return form_->WindowHandle(); }
+  // The skin's frame on the screen.
+  pf::Rect Frame() const {
+    const pf::Rect border = pf::GetWindowRect(provider_->BorderForm()->Handle());
+    return provider_->BorderGeometry().FrameRect().Offset(border.left, border.top);
+  }
+
+  pf::HeadlessDesktop* desktop_ = nullptr;
+  std::unique_ptr<pf::UiDriver> driver_;
+  std::unique_ptr<wg::TApplication> app_;
+  TsSkinManager* manager_ = nullptr;
+  wg::TForm* form_ = nullptr;
+  TsSkinProvider* provider_ = nullptr;
+};
+
+TEST_F(SizeableBorderedForm, TheSizingBandsLieInTheShadowAndDragTheFormsEdge) {
+  const pf::Rect frame = Frame();
+  const pf::Hwnd border = provider_->BorderForm()->Handle();
+  const int midY = (frame.top + frame.bottom) / 2;
+  const auto hit = [&](pf::Point p) { return pf::SendMessage(border, pf::WM_NCHITTEST, 0, pf::PointToLParam(p)); };
+  EXPECT_EQ(hit({frame.right + 2, midY}), pf::HTRIGHT);
+  EXPECT_EQ(hit({frame.left - 3, midY}), pf::HTLEFT);
+  EXPECT_EQ(hit({frame.right + 8, midY}), pf::HTTRANSPARENT) << "past the band: shadow";
+  const pf::Rect before = pf::GetWindowRect(Window());
+  driver_->Drag({frame.right + 2, midY}, {frame.right + 42, midY});
+  EXPECT_EQ(pf::GetWindowRect(Window()).Width(), before.Width() + 40);
+  EXPECT_EQ(Frame().right, frame.right + 40) << "the frame follows the new size";
+}
+
+TEST_F(SizeableBorderedForm, DoubleClickingASideBandStretchesTheFormAcrossTheWorkAreaAndASecondOneGivesItBack) {
+  const pf::Rect before = pf::GetWindowRect(Window());
+  const pf::Rect frame = Frame();
+  const pf::Point band{frame.right + 2, (frame.top + frame.bottom) / 2};
+  driver_->DoubleClick(band);
+  const pf::Rect work = pf::GetWorkArea();
+  EXPECT_EQ(Frame().left, work.left) << "the skin's frame fills the work area's width";
+  EXPECT_EQ(Frame().right, work.right);
+  EXPECT_EQ(pf::GetWindowRect(Window()).top, before.top);
+  EXPECT_TRUE(provider_->FormState & fsStretchedWidth);
+  driver_->Advance(1000);
+  const pf::Rect stretched = Frame();
+  driver_->DoubleClick({stretched.right + 2, (stretched.top + stretched.bottom) / 2});
+  EXPECT_EQ(pf::GetWindowRect(Window()), before);
+  EXPECT_FALSE(provider_->FormState & fsStretchedWidth);
+}
+
+TEST_F(SizeableBorderedForm, DraggingTheCaptionOfAMaximizedFormRestoresItUnderTheCursorAfterSixPixels) {
+  const pf::Size normal = pf::GetWindowRect(Window()).GetSize();
+  pf::ShowWindow(Window(), pf::SW_MAXIMIZE);
+  driver_->Settle();
+  ASSERT_TRUE(pf::IsZoomed(Window()));
+  ASSERT_NE(provider_->BorderForm(), nullptr);
+  const pf::Rect frame = Frame();
+  const pf::Point start{frame.left + 300, frame.top + 10};
+  ASSERT_EQ(pf::SendMessage(provider_->BorderForm()->Handle(), pf::WM_NCHITTEST, 0, pf::PointToLParam(start)),
+            pf::HTCAPTION);
+  driver_->Press(start);
+  driver_->MoveTo({start.x + 3, start.y + 2});
+  EXPECT_TRUE(pf::IsZoomed(Window())) << "5 pixels are not a drag";
+  driver_->MoveTo({start.x + 6, start.y + 40});
+  EXPECT_FALSE(pf::IsZoomed(Window()));
+  const pf::Rect restored = Frame();
+  EXPECT_EQ(pf::GetWindowRect(Window()).GetSize(), normal);
+  EXPECT_NEAR((restored.left + restored.right) / 2, start.x + 6, 1) << "its middle under the cursor";
+  EXPECT_EQ(restored.top, start.y + 40 - 8);
+  driver_->MoveTo({start.x + 26, start.y + 60});
+  EXPECT_EQ(Frame().TopLeft(), (pf::Point{restored.left + 20, restored.top + 20})) << "and the drag goes on";
+  driver_->Release({start.x + 26, start.y + 60});
+  EXPECT_FALSE(pf::IsZoomed(Window()));
+}
+
 }  // namespace
 }  // namespace skin
