@@ -270,5 +270,36 @@ TEST_F(SizeableBorderedForm, DraggingTheCaptionOfAMaximizedFormRestoresItUnderTh
   EXPECT_FALSE(pf::IsZoomed(Window()));
 }
 
+TEST_F(SizeableBorderedForm, AMinimizedFormAndAMaximizedOneWithNativeBordersHaveNoBorderWindowUntilRestored) {
+  struct Case {
+    const char* name;
+    int show;
+    bool nativeBordersMaximized;
+    bool bordered;
+  };
+  const Case cases[] = {
+      {"minimized", pf::SW_MINIMIZE, false, false},
+      {"maximized with native borders", pf::SW_MAXIMIZE, true, false},
+      {"maximized with the skin's borders", pf::SW_MAXIMIZE, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager_->Options().NativeBordersMaximized = c.nativeBordersMaximized;
+    const pf::Hwnd before = provider_->BorderForm() ? provider_->BorderForm()->Handle() : 0;
+    ASSERT_NE(before, 0u);
+    pf::ShowWindow(Window(), c.show);
+    driver_->Settle();
+    EXPECT_EQ(provider_->BorderForm() != nullptr, c.bordered);
+    if (!c.bordered) {
+      EXPECT_FALSE(pf::IsWindow(before)) << "its window went";
+      EXPECT_EQ(provider_->ImageSize(), pf::GetWindowRect(Window()).GetSize()) << "the form's own frame is back";
+    }
+    pf::ShowWindow(Window(), pf::SW_RESTORE);
+    driver_->Settle();
+    ASSERT_NE(provider_->BorderForm(), nullptr) << "back when restored";
+    EXPECT_TRUE(pf::IsWindowVisible(provider_->BorderForm()->Handle()));
+  }
+}
+
 }  // namespace
 }  // namespace skin
