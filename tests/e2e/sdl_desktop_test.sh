@@ -207,6 +207,20 @@ if command -v xcompmgr >/dev/null; then
   "$xscreen" locate "$work/body-ref.png" "$work/body.png" >/dev/null ||
     fail "the composited per-pixel-alpha window does not show its opaque body"
   pass "with a compositor soft windows read as available and a per-pixel-alpha window shows its body"
+  # The mouse takes the window where it is mostly opaque; its faint band and its hole let the pointer through.
+  layered_wid=$(timeout 10 xdotool search --sync --name '^Tornavel SDL probe layered$' | head -n1)
+  [ -n "$layered_wid" ] || fail "xdotool did not find the per-pixel-alpha window"
+  under() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.1
+    xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p'
+  }
+  lx=$(field layered 2)
+  ly=$(field layered 3)
+  [ "$(under $((lx + 20)) $((ly + 40)))" = "$layered_wid" ] || fail "the opaque body does not take the mouse"
+  [ "$(under $((lx + 20)) $((ly + 14)))" != "$layered_wid" ] || fail "the faint band takes the mouse"
+  [ "$(under $((lx + 100)) $((ly + 50)))" != "$layered_wid" ] || fail "the hole takes the mouse"
+  pass "a composited per-pixel-alpha window takes the mouse only where it is mostly opaque"
   kill "$compositor_pid" 2>/dev/null
 else
   echo "SKIPPED: with a compositor (xcompmgr is not installed)"
