@@ -35,6 +35,9 @@
 //   expect-pictures N OPACITY [L T R B]   N pictures were put on animation windows since the last such step, the
 //                      last at OPACITY, its image drawn into the rectangle L T R B of the window
 //   count-windows      remembers how many windows exist    expect-same-windows   fails when that number changed
+//   extended-borders on|off      the skin manager's extended borders (the skin's frame and shadow on a window of
+//                      their own behind each form)
+//   border-window FORM prints "FORM X Y W H" for the window's border window, or "FORM none"
 // Blank lines and lines starting with "#" are skipped.
 #include "app/script_runner.h"
 
@@ -539,6 +542,11 @@ class ScriptRunner {
       SetAnimation(args);
     } else if (command == "hue") {
       Manager().SetHueOffset(std::atoi(args.c_str()));
+    } else if (command == "extended-borders") {
+      if (args != "on" && args != "off") throw StepError{"extended-borders takes on or off"};
+      Manager().SetExtendedBorders(args == "on");
+    } else if (command == "border-window") {
+      out_ << args << " " << BorderWindowText(args) << "\n";
     } else if (command == "expect-pictures") {
       ExpectPictures(args);
     } else if (command == "count-windows") {
@@ -553,6 +561,16 @@ class ScriptRunner {
     } else {
       throw StepError{"unknown step \"" + command + "\""};
     }
+  }
+
+  std::string BorderWindowText(const std::string& form) {
+    wg::TCustomForm* f = FormNamed(form);
+    const pf::LResult answer = f->Perform(skin::SKM_COMMAND, skin::SkinCommandWParam(skin::SKC_GET_PROVIDER));
+    const auto* provider = reinterpret_cast<skin::TsSkinProvider*>(answer);
+    if (!provider || !provider->BorderForm() || !provider->BorderForm()->Handle()) return "none";
+    const pf::Rect r = pf::GetWindowRect(provider->BorderForm()->Handle());
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.Width()) + " " +
+           std::to_string(r.Height());
   }
 
   skin::TsSkinManager& Manager() {

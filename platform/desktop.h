@@ -28,6 +28,9 @@ class Desktop {
   virtual Rect WorkArea() = 0;
   virtual int Dpi() = 0;
   virtual bool CompositionEnabled() = 0;
+  // Whether a per-pixel-alpha window shows its soft edges blended over what lies behind it. The headless desktop
+  // blends them itself; a real one needs a compositor.
+  virtual bool PerPixelAlphaShown() { return true; }
 
   // Top-level windows. The window system owns the pixels; the backend shows them.
   virtual void WindowCreated(Hwnd hwnd) = 0;

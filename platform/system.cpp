@@ -113,6 +113,8 @@ int PlatformMinorVersion() { return 1; }
 
 bool IsCompositionEnabled() { return HasDesktop() && CurrentDesktop().CompositionEnabled(); }
 
+bool LayeredWindowsAvailable() { return HasDesktop() && CurrentDesktop().PerPixelAlphaShown(); }
+
 bool SetCompositionAttribute(std::uint32_t hwnd, int attribute, int value) {
   if (!IsCompositionEnabled() || !IsWindow(hwnd)) return false;
   Current().compositionAttributes[{hwnd, attribute}] = value;

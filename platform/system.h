@@ -45,6 +45,8 @@ int PlatformMinorVersion();
 // Desktop composition and its window attributes. The answers are fixed per desktop; the headless desktop lets
 // tests set them.
 bool IsCompositionEnabled();
+// Layered windows with per-pixel alpha are shown as such (soft shadows blend over the windows behind them).
+bool LayeredWindowsAvailable();
 inline constexpr int DWMWA_NCRENDERING_POLICY = 2, DWMWA_TRANSITIONS_FORCEDISABLED = 3,
                      DWMWA_FORCE_ICONIC_REPRESENTATION = 7, DWMWA_HAS_ICONIC_BITMAP = 10;
 bool SetCompositionAttribute(std::uint32_t hwnd, int attribute, int value);

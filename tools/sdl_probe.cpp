@@ -266,6 +266,8 @@ int RunOnDesktop(const Options& options) {
   }
   Say("dpi " + std::to_string(CurrentDesktop().Dpi()) + " composition " +
       std::to_string(CurrentDesktop().CompositionEnabled() ? 1 : 0));
+  // Whether soft (per-pixel-alpha) windows are shown as such: the skin's extended borders need it.
+  Say("layered-alpha " + std::to_string(LayeredWindowsAvailable() ? 1 : 0));
   Say("ready");
   Msg msg;
   while (GetMessage(&msg)) {

@@ -70,6 +70,8 @@ bool TsSkinProvider::AnimationWindowMessage(wg::TMessage& m) {
         FormState |= fsShowAnimation;
         AnimateFormShow(target, effects.FormShow.Time, finalOpacity, effects.FormShow.Mode);
         FormState &= ~static_cast<std::uint32_t>(fsShowAnimation);
+        // A border window waited for the animation: the form now shows in its frame.
+        UpdateBorderForm();
         return true;
       }
       if (m.WParam == 0 && form_->HandleAllocated() && !pf::IsWindowVisible(form_->WindowHandle()) &&

@@ -67,9 +67,11 @@ pf::LResult TsSkinProvider::FrameHitTest(pf::Point screen) {
   if (!form_->HandleAllocated()) return pf::HTNOWHERE;
   if (!initialised_) LoadInit();
   const pf::Hwnd hwnd = form_->WindowHandle();
-  const pf::Rect window = pf::GetWindowRect(hwnd);
-  const pf::Point p{screen.x - window.left, screen.y - window.top};
-  if (!pf::Rect{0, 0, window.Width(), window.Height()}.Contains(p)) return pf::HTNOWHERE;
+  // The frame's image lies over the window, or with a border window around the client area in the skin's frame.
+  const pf::Point origin = ImageOriginOnScreen();
+  const pf::Size size = ImageSize();
+  const pf::Point p{screen.x - origin.x, screen.y - origin.y};
+  if (!pf::Rect{0, 0, size.cx, size.cy}.Contains(p)) return pf::HTNOWHERE;
   // The buttons where they were last painted; the geometry alone when nothing was painted for this size yet.
   const FrameLayout fresh = CacheStale() ? CurrentLayout() : FrameLayout{};
   const FrameLayout& layout = CacheStale() ? fresh : layout_;
@@ -94,7 +96,6 @@ pf::LResult TsSkinProvider::FrameHitTest(pf::Point screen) {
     if (button.Shown() && button.Rect.Contains(p)) return item.Enabled ? button.HitCode : pf::HTCAPTION;
   }
   const int border = layout.BorderWidth;
-  const pf::Size size = window.GetSize();
   if ((pf::GetStyle(hwnd) & pf::WS_THICKFRAME) && !maximized && border > 0) {
     const int corner = std::max(border, pf::GetSystemMetrics(pf::SM_CXSIZE));
     const bool left = p.x < corner, right = p.x >= size.cx - corner;
@@ -175,8 +176,8 @@ void TsSkinProvider::RepaintTitleButton(int code) {
       std::unique_ptr<TitleButtonFade>& fade = fades_[code];
       if (!fade) fade = std::make_unique<TitleButtonFade>(form_->WindowHandle());
       auto picture = ButtonPicture(*button, button->State, ButtonEnabled(code) ? 1 : 2, tempBmp_, tempBmpRect_, *skin);
-      const pf::Rect window = pf::GetWindowRect(form_->WindowHandle());
-      const pf::Point at{window.left + button->Rect.left, window.top + button->Rect.top};
+      const pf::Point origin = ImageOriginOnScreen();
+      const pf::Point at{origin.x + button->Rect.left, origin.y + button->Rect.top};
       const int steps = button->State == 1 ? kHotFadeSteps : kPressedFadeSteps;
       if (picture) {
         fade->FadeIn(std::move(picture), at, steps, [this, code] { TitleButtonFadedIn(code); });
@@ -223,6 +224,12 @@ void TsSkinProvider::PaintButtonInPlace(const TsCaptionButton& button) {
   const TCacheInfo self{&image, 0, 0, pf::CLR_KEY, {}, true};
   DrawGlyphMask(image, button.Origin, state, self, skin.ma[static_cast<std::size_t>(button.ImageIndex)], faded ? 2 : 1,
                 skin.MasterBitmap.get());
+  if (FBorderForm) {
+    // The button shows on the border window: its picture is made again from the image.
+    FBorderForm->ImageChanged();
+    FBorderForm->UpdateExBordersPos(false, 255);
+    return;
+  }
   if (pf::WindowDcPtr dc = pf::GetFrameDC(form_->WindowHandle())) {
     pf::Dc source(&image);
     dc->BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), source, rect.left, rect.top, pf::SRCCOPY);

@@ -99,6 +99,13 @@ FrameLayout ComputeFrameLayout(const FrameFacts& f, const TacSkinCommonData* ski
   l.ImageHeight = minimizedOther ? l.HeaderHeight + 2 : std::max(0, f.WindowSize.cy);
   l.ClientOffset = f.ClientOffset;
   l.VCenter = l.CaptionHeight / 2 + l.BorderWidth / 2 + (f.Maximized ? 2 : 0);
+  if (f.SkinFrame) {
+    // The skin's frame in place of the platform's: its title band holds the top border and the caption.
+    l.BorderWidth = std::max(0, f.SkinBorderWidth);
+    l.HeaderHeight = std::max(0, f.SkinTitleHeight);
+    l.CaptionHeight = std::max(0, l.HeaderHeight - l.BorderWidth);
+    l.VCenter = l.HeaderHeight / 2 + f.SkinCenterOffset;
+  }
   l.TitleTop = f.Maximized ? pf::GetSystemMetrics(pf::SM_CXFRAME) - 1 : 0;
   const TsSkinData* global = skin ? &skin->CommonSkinData : nullptr;
   const int leftMargin = global ? global->BILeftMargin : 0;

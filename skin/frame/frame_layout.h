@@ -42,6 +42,10 @@ struct FrameFacts {
   int IconWidth = 0, IconHeight = 0;
   // The widths of the visible user title buttons, left to right.
   std::vector<int> UserButtonWidths;
+  // With a border window the frame is the skin's own: WindowSize is then the frame's size, and these are the
+  // skin's border width, its title height (the top border included) and the title items' shift downwards.
+  bool SkinFrame = false;
+  int SkinBorderWidth = 0, SkinTitleHeight = 0, SkinCenterOffset = 0;
 };
 
 struct FrameLayout {

@@ -50,7 +50,7 @@ void DrawIcon(pf::Bitmap& target, const pf::Rect& rect, const pf::Bitmap& icon) 
 bool TsSkinProvider::CacheStale() const {
   const TsCommonData& data = *FCommonData;
   if (data.BGChanged || data.CacheEmpty() || !form_->HandleAllocated()) return true;
-  const pf::Size size = pf::GetWindowRect(form_->WindowHandle()).GetSize();
+  const pf::Size size = ImageSize();
   const bool minimizedOther = pf::IsIconic(form_->WindowHandle()) && layout_.CaptionWidth == 160;
   return !minimizedOther && (data.FCacheBmp->Width() != size.cx || data.FCacheBmp->Height() != size.cy);
 }
@@ -354,7 +354,8 @@ void TsSkinProvider::CopyFrameStrips(pf::Dc& dc) {
 
 void TsSkinProvider::CopyClient(pf::Dc& dc) {
   const wg::TBitmap& cache = *FCommonData->FCacheBmp;
-  const pf::Point client = ClientOffset();
+  // With a border window the client area lies inside the skin's own frame in the image.
+  const pf::Point client = FBorderForm ? layout_.ClientOffset : ClientOffset();
   const pf::Rect clientRect = pf::GetClientRect(form_->WindowHandle());
   const pf::Rect inside = pf::Intersect(clientRect.Offset(client.x, client.y), {0, 0, cache.Width(), cache.Height()});
   if (inside.IsEmpty()) return;
@@ -372,25 +373,17 @@ void TsSkinProvider::UpdateRegion() {
   const bool framed = form_->BorderStyle() != wg::TFormBorderStyle::bsNone;
   const bool sizeable = pf::GetStyle(hwnd) & pf::WS_THICKFRAME;
   // A form inside another control keeps its rectangle, as does one without frame that cannot be sized.
-  if (skin && FrameDrawn() && !form_->Parent() && (framed || sizeable || pf::IsIconic(hwnd))) {
+  if (FBorderForm && FrameDrawn()) {
+    // The border window shows the frame: the form shows its client area alone.
+    const pf::Point client = ClientOffset();
+    region = pf::Region(pf::GetClientRect(hwnd).Offset(client.x, client.y));
+  } else if (skin && FrameDrawn() && !form_->Parent() && (framed || sizeable || pf::IsIconic(hwnd))) {
     const pf::Size size = pf::GetWindowRect(hwnd).GetSize();
     if (pf::IsZoomed(hwnd)) {
       // A maximized window shows no border at all.
       region = pf::Region(pf::Rect{0, 0, size.cx, size.cy}.Inflate(-layout_.BorderWidth, -layout_.BorderWidth));
     } else {
-      std::vector<pf::Rect> runs;
-      if (const TsMaskData* border = MaskOf(*skin, FCommonData->BorderIndex)) {
-        runs = KeyColoredCornerRuns(*border, skin->MasterBitmap.get(), size.cx, size.cy, false);
-      }
-      if (skin->IsValidSkinIndex(FTitleSkinIndex)) {
-        const int titleBorder = skin->gd[static_cast<std::size_t>(FTitleSkinIndex)].BorderIndex;
-        if (const TsMaskData* mask = MaskOf(*skin, titleBorder)) {
-          const std::vector<pf::Rect> title = KeyColoredCornerRuns(*mask, skin->MasterBitmap.get(), size.cx,
-                                                                   layout_.HeaderHeight, true);
-          runs.insert(runs.end(), title.begin(), title.end());
-        }
-      }
-      region = CutWindowRegion(size.cx, size.cy, runs);
+      region = CutWindowRegion(size.cx, size.cy, FrameCornerRuns(size));
     }
   }
   // Set without a redraw: the frame is painted right after, and a shape that changes only at the frame's corners

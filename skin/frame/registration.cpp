@@ -37,6 +37,7 @@ void RegisterSkinFrameClasses() {
   RegisterProcessHooks();
   SetFrameProviderMaker([](wg::TCustomForm& form) { AttachFrameProvider(form); });
   RegisterFormAnimations();
+  RegisterExtendedBorders();
   auto& info = wg::RegisterClass("TsSkinProvider", "TComponent",
                                  [](wg::TComponent* owner) { return wg::Make<TsSkinProvider>(owner); });
   if (info.FindProperty("SkinData.SkinSection")) return;  // registered already

@@ -81,6 +81,7 @@ TsSkinProvider::TsSkinProvider(wg::TComponent* owner) : wg::TComponent(owner) {
 TsSkinProvider::~TsSkinProvider() {
   if (hook_) hook_->provider = nullptr;
   if (form_ && !inert_) {
+    FBorderForm.reset();
     FreeAdapter();
     // The labels of a form that stays get their own colours back; a provider made after this one keeps those.
     if (!form_->IsDestroying()) RestoreLabels();
@@ -160,6 +161,15 @@ FrameLayout TsSkinProvider::CurrentLayout() const {
   f.BorderIcons = form_->BorderIcons();
   f.WindowSize = pf::GetWindowRect(hwnd).GetSize();
   f.ClientOffset = pf::GetClientOffset(hwnd);
+  if (FBorderForm) {
+    const ExBorderGeometry g = BorderGeometry();
+    f.SkinFrame = true;
+    f.WindowSize = g.FrameSize();
+    f.ClientOffset = {g.BorderWidth, g.TitleHeight};
+    f.SkinBorderWidth = g.BorderWidth;
+    f.SkinTitleHeight = g.TitleHeight;
+    if (const TacSkinCommonData* skin = FCommonData->Skin()) f.SkinCenterOffset = skin->CommonSkinData.ExCenterOffs;
+  }
   f.FormBorderWidth = form_->BorderWidth();
   f.Minimized = pf::IsIconic(hwnd);
   f.Maximized = pf::IsZoomed(hwnd);
@@ -265,11 +275,14 @@ void TsSkinProvider::WndProc(wg::TMessage& m) {
       FCommonData->BGChanged = true;
       if (FrameDrawn() && form_->Showing()) PaintFrame();
       return;
-    default:
+    default: {
       // The control adapter's notifications (control_adapter.cpp), then the title buttons, the caption and the
-      // system menu (frame_interaction.cpp).
+      // system menu (frame_interaction.cpp); a border window follows the form afterwards (frame_border.cpp).
+      const std::shared_ptr<Hook> alive = hook_;
       if (!AnimationWindowMessage(m) && !AdapterWindowMessage(m) && !HandleInteraction(m)) CallOld(m);
+      if (StillServes(alive, this) && pf::IsWindow(form_->WindowHandle())) BorderFollows(m);
       return;
+    }
   }
 }
 
@@ -363,6 +376,7 @@ bool TsSkinProvider::HandleSkinCommand(wg::TMessage& m) {
           pf::SetExStyle(hwnd, ex | pf::WS_EX_LAYERED);
           pf::SetLayeredWindowAttributes(hwnd, 0, alpha, pf::LWA_ALPHA);
         }
+        if (FBorderForm) FBorderForm->UpdateExBordersPos(false, alpha);
       }
       return true;
     case SKC_GET_FONT_SECTION: {
@@ -406,6 +420,7 @@ void TsSkinProvider::SkinRemoved(wg::TMessage& m) {
   data.CommandHandler(m);
   if (ours) {
     // The window gets its plain frame, shape and painting back.
+    FBorderForm.reset();
     CloseFades();
     EndPress();
     CurrentHT = 0;
@@ -431,6 +446,8 @@ void TsSkinProvider::ApplySkin(wg::TMessage& m) {
   data.CommandHandler(m);
   PrepareForm();
   if (form_->HandleAllocated() && pf::IsWindowVisible(form_->WindowHandle())) data.Invalidate(false);
+  // The extended borders may have been turned on or off with the skin.
+  UpdateBorderForm();
   AdapterApplySkin(m);
 }
 
@@ -500,9 +517,15 @@ void TsSkinProvider::NcPaint(wg::TMessage& m) {
 void TsSkinProvider::PaintFrame() {
   if (!form_->HandleAllocated()) return;
   if (!initialised_) LoadInit();
+  // The border window comes or goes with the settings; while it is there it shows the frame.
+  if ((FBorderForm != nullptr) != ExtendedBordersWanted()) UpdateBorderForm();
   if (CacheStale()) RepaintImage();
   if (RgnChanged) UpdateRegion();
   if (FCommonData->CacheEmpty()) return;
+  if (FBorderForm) {
+    FBorderForm->UpdateExBordersPos(false, 255);
+    return;
+  }
   if (pf::WindowDcPtr dc = pf::GetFrameDC(form_->WindowHandle())) CopyFrameStrips(*dc);
 }
 
@@ -577,7 +600,8 @@ void TsSkinProvider::Print(wg::TMessage& m) {
   TsCommonData& data = *FCommonData;
   data.PrintDC = dc;
   RefreshImage();
-  if ((flags & pf::PRF_NONCLIENT) && FrameDrawn() && !data.CacheEmpty()) CopyFrameStrips(*dc);
+  // With a border window the frame is not the form's to print: the window shows its client area only.
+  if ((flags & pf::PRF_NONCLIENT) && FrameDrawn() && !data.CacheEmpty() && !FBorderForm) CopyFrameStrips(*dc);
   if (flags & (pf::PRF_CLIENT | pf::PRF_ERASEBKGND)) {
     const int saved = dc->Save();
     dc->OffsetViewportOrg(client.x, client.y);
@@ -612,7 +636,7 @@ void TsSkinProvider::Size(wg::TMessage& m) {
   CallOld(m);
   if (holdChildren) data.FUpdating = false;
   const pf::Rect client = pf::GetClientRect(hwnd);
-  const pf::Size size = pf::GetWindowRect(hwnd).GetSize();
+  const pf::Size size = ImageSize();
   if (!form_->Showing()) {
     data.BGChanged = true;
   } else if (data.CacheEmpty() || data.Cache().Width() != size.cx || data.Cache().Height() != size.cy) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/region.h"
+#include "skin/frame/border_form.h"
 #include "skin/frame/control_adapter.h"
 #include "skin/frame/frame_layout.h"
 #include "skin/frame/title_button_fade.h"
@@ -74,9 +75,11 @@ class TsTitleButtons : public wg::TCollection {
 
 // Bits of a provider's FormState.
 enum TsFormStateBits : std::uint32_t {
-  fsShowAnimation = 0x80,   // a show animation runs: the frame is not painted
-  fsHideAnimation = 0x200,  // a hide animation runs: the frame is not painted
-  fsGlueMoving = 0x40000,   // the form is moved with its master form
+  fsShowAnimation = 0x80,      // a show animation runs: the frame is not painted
+  fsHideAnimation = 0x200,     // a hide animation runs: the frame is not painted
+  fsStretchedHeight = 0x2000,  // a double click on a sizing band stretched the form across the work area's height
+  fsStretchedWidth = 0x4000,   // ... and across its width
+  fsGlueMoving = 0x40000,      // the form is moved with its master form
 };
 
 class TsSystemMenu;
@@ -119,6 +122,9 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   bool AllowAnimation = true;
   bool AllowExtBorders = true;
   bool AllowBlendOnMoving = true;
+  // May answer the border window's hit test first (a point in the border window's coordinates); 0 leaves it to
+  // the frame.
+  std::function<pf::LResult(TsSkinProvider&, pf::Point)> OnExtHitTest;
   // Raised after a show animation (0) and after a hide animation (1).
   std::function<void(TsSkinProvider&, int)> OnAfterAnimation;
   // What the window animations need of the form.
@@ -152,6 +158,26 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   void PaintFrame();
   // The title sections and button masks resolved again for the current skin; gives the form the skin's colour.
   void PrepareForm();
+
+  // --- Extended borders (border_form.cpp, frame_border.cpp) ---
+  // The border window that shows the skin's frame and shadow behind the form; null while the form has none.
+  TacBorderForm* BorderForm() const { return FBorderForm.get(); }
+  // Whether the form is to have a border window now: the skin manager's extended borders are on (and layered
+  // windows are shown as such), the provider allows them, the skin draws the frame of a top-level form, and the
+  // form is not maximized while the manager keeps native borders for maximized forms.
+  bool ExtendedBordersWanted() const;
+  // Makes the border window when it is wanted and the form is visible, frees it when not, and places it.
+  void UpdateBorderForm();
+  // The geometry of the border window for the form as it is now.
+  ExBorderGeometry BorderGeometry() const;
+  // The size of the window image: the form's window, or with a border window the skin's frame around the client.
+  pf::Size ImageSize() const;
+  // Where the window image's top-left corner lies on the screen.
+  pf::Point ImageOriginOnScreen() const;
+  // The see-through runs of the skin's border corners for a frame of that size (see frame_region.h).
+  std::vector<pf::Rect> FrameCornerRuns(pf::Size size) const;
+  // The image is out of date (its size, or the background changed).
+  bool CacheStale() const;
 
   // --- The control adapter (control_adapter.cpp) ---
   // Brings the form's plain controls under the skin while the form is skinned; none otherwise.
@@ -278,8 +304,12 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   // The look a button is drawn with in the window image.
   int ImageStateOf(const TsCaptionButton& button) const;
 
+  // The border window goes, and the form gets its own frame back.
+  void FreeBorderForm();
+  // After a message that moved, showed, hid, activated or restacked the form: the border window follows.
+  void BorderFollows(const wg::TMessage& m);
+
   // Painting (frame_painting.cpp).
-  bool CacheStale() const;
   void PaintTitleBand(pf::Bitmap& image, int state);
   void PaintCaption(wg::TBitmap& cache, int state);
   void PaintIcon(pf::Bitmap& image);
@@ -316,6 +346,7 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   // The caption's glow for the active and the inactive look, kept until the caption or the size changes.
   std::unique_ptr<GlowMask> FGlow1, FGlow2;
 
+  std::unique_ptr<TacBorderForm> FBorderForm;
   std::unique_ptr<TacCtrlAdapter> FAdapter;
   std::vector<TacLabelColor> FSavedLabelColors;
   ThirdPartyList FThirdParty;

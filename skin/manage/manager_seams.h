@@ -25,7 +25,8 @@ struct ManagerSeams {
   std::function<void(TsSkinManager&)> UnhookApplicationWindow;
   // The platform's system colours taken from the skin, or given back (the process hooks).
   std::function<void(TsSkinManager&, bool on)> SetSysColorRedirection;
-  // The extended border's shadow templates made again for the current setting. Nobody answers it yet.
+  // The extended border's shadow templates and sizes made again for the current skin and setting (the window
+  // frame answers it).
   std::function<void(TsSkinManager&)> RebuildShadowTemplates;
 };
 

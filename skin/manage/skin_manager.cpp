@@ -330,6 +330,7 @@ bool TsSkinManager::CommonLoad(bool packed, const std::string& path) {
     skinPath_ = usedPath;
     throw;
   }
+  if (Seams().RebuildShadowTemplates) Seams().RebuildShadowTemplates(*this);
   if (OnSkinLoading) OnSkinLoading(this);
   SkinChangingFlag = false;
   return true;

@@ -10,7 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/bitmap.h"
+#include "platform/geometry.h"
 #include "platform/messages.h"
+#include "platform/system.h"
 #include "skin/data/stored_skins.h"
 #include "skin/manage/interval_timer.h"
 #include "skin/manage/skin_options.h"
@@ -91,8 +94,14 @@ class TsSkinManager : public wg::TComponent {
   int Brightness() const { return brightness_; }
   void SetBrightness(int value);
   // Set, and the platform offers layered windows. A change while a skin is active reloads it.
-  bool ExtendedBorders() const { return extendedBorders_; }
+  bool ExtendedBorders() const { return extendedBorders_ && pf::LayeredWindowsAvailable(); }
   void SetExtendedBorders(bool on);
+  // The extended border's shadow, made again for every skin and setting: the pictures laid around an inactive and
+  // an active window (straight alpha, null without extended borders), their margins for the nine slices, and how
+  // far the shadow reaches out on each side (left, top, right, bottom; all 0 without extended borders).
+  std::shared_ptr<const pf::Bitmap> ShdiTemplate, ShdaTemplate;
+  pf::Rect ShadowMargins;
+  pf::Rect FormShadowSize;
   // Extra sections the application adds to every skin; setting them keeps a copy without blanks and reloads.
   const std::vector<std::string>& CommonSections() const { return commonSections_; }
   void SetCommonSections(const std::vector<std::string>& lines);

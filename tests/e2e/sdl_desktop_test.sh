@@ -4,7 +4,8 @@
 # same window after the same input. Also: a caption click goes to the window manager, a close-box click reaches
 # the program, a clipboard whose owner went away or never answers reads as empty, a lost X server ends the
 # program with one line, a window region shapes the window, an owned window is transient for its owner, a
-# per-pixel-alpha window without a compositor shows its opaque part, and no display at all gives one clear line.
+# per-pixel-alpha window without a compositor shows its opaque part, soft windows read as unavailable without a
+# compositor and as available with one (xcompmgr, where installed), and no display at all gives one clear line.
 #
 # usage: sdl_desktop_test.sh SDL_PROBE X_SCREEN
 set -u
@@ -104,6 +105,9 @@ top=$(field rect 3)
 geometry=$(xdotool getwindowgeometry "$wid")
 echo "$geometry" | grep -q "Position: $left,$top " || fail "the X window is not where the platform put it: $geometry"
 pass "the window is at the platform's position ($left,$top)"
+[ "$(field dpi 4)" = 0 ] && [ "$(field layered-alpha 2)" = 0 ] ||
+  fail "without a compositor soft windows read as available: $(grep -E '^(dpi|layered)' "$work/probe.out")"
+pass "without a compositor soft (per-pixel-alpha) windows read as unavailable, so no extended borders"
 
 # A caption press is the window manager's (a move); the program never sees it as a click.
 xdotool mousemove --window "$wid" "$(field caption 2)" "$(field caption 3)" click 1
@@ -180,6 +184,47 @@ opacity=$("$xscreen" property "$tool" _NET_WM_WINDOW_OPACITY) || fail "the layer
 [ $(((opacity * 255 + 0x7FFFFFFF) / 0xFFFFFFFF)) -eq 200 ] || fail "the layered window's opacity is $opacity, not 200/255"
 "$xscreen" property "$wid" _NET_WM_WINDOW_OPACITY >/dev/null && fail "the opaque window has an opacity"
 pass "an owned window is transient for its owner, out of the task bar, with its layered opacity"
+
+# With a compositor running, soft windows read as available, and the shaped per-pixel-alpha window shows its
+# opaque body in its own colour.
+if command -v xcompmgr >/dev/null; then
+  kill "$probe_pid" 2>/dev/null
+  wait "$probe_pid" 2>/dev/null
+  probe_pid=""
+  xcompmgr >"$work/xcompmgr.log" 2>&1 &
+  compositor_pid=$!
+  owner_pid="$owner_pid $compositor_pid"
+  sleep 0.5  # xcompmgr takes the compositing selection as it starts
+  start_probe --layered
+  [ "$(field dpi 4)" = 1 ] && [ "$(field layered-alpha 2)" = 1 ] ||
+    fail "with a compositor soft windows read as unavailable: $(grep -E '^(dpi|layered)' "$work/probe.out")"
+  "$xscreen" shot "$work/composited.png" || fail "no shot of the composited screen"
+  "$xscreen" crop "$work/composited.png" "$(($(field layered 2) + 20))" "$(($(field layered 3) + 40))" 10 10 \
+    "$work/body.png" || fail "no crop of the composited screen"
+  "$probe" --headless "$work/layered-ref.png" "" --layered >/dev/null || fail "the layered headless run failed"
+  "$xscreen" crop "$work/layered-ref.png.layered.png" 20 40 10 10 "$work/body-ref.png" ||
+    fail "no crop of the headless picture"
+  "$xscreen" locate "$work/body-ref.png" "$work/body.png" >/dev/null ||
+    fail "the composited per-pixel-alpha window does not show its opaque body"
+  pass "with a compositor soft windows read as available and a per-pixel-alpha window shows its body"
+  # The mouse takes the window where it is mostly opaque; its faint band and its hole let the pointer through.
+  layered_wid=$(timeout 10 xdotool search --sync --name '^Tornavel SDL probe layered$' | head -n1)
+  [ -n "$layered_wid" ] || fail "xdotool did not find the per-pixel-alpha window"
+  under() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.1
+    xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p'
+  }
+  lx=$(field layered 2)
+  ly=$(field layered 3)
+  [ "$(under $((lx + 20)) $((ly + 40)))" = "$layered_wid" ] || fail "the opaque body does not take the mouse"
+  [ "$(under $((lx + 20)) $((ly + 14)))" != "$layered_wid" ] || fail "the faint band takes the mouse"
+  [ "$(under $((lx + 100)) $((ly + 50)))" != "$layered_wid" ] || fail "the hole takes the mouse"
+  pass "a composited per-pixel-alpha window takes the mouse only where it is mostly opaque"
+  kill "$compositor_pid" 2>/dev/null
+else
+  echo "SKIPPED: with a compositor (xcompmgr is not installed)"
+fi
 
 # 7. The X server goes away under a running program: one line, status 1, no crash.
 kill "$xvfb_pid"

@@ -1,6 +1,7 @@
 // Painting, printing, regions and layered windows as the screen shows them.
 #include "desktop_fixture.h"
 #include "platform/screen.h"
+#include "platform/system.h"
 
 namespace pf::testing {
 namespace {
@@ -87,6 +88,31 @@ TEST_F(PaintTest, TransparentHitCodesPassTheMouseToTheWindowBelow) {
   driver_->Click({100, 100});
   EXPECT_EQ(Log().Count(below, WM_LBUTTONDOWN), 2);
   EXPECT_EQ(Log().Count(ghost, WM_LBUTTONDOWN), 0);
+}
+
+TEST_F(PaintTest, AClickOnASoftShadowThatAnswersTransparentActivatesTheWindowBelow) {
+  // A shadow: a per-pixel-alpha window of half-transparent pixels, in front of a window of another owner.
+  ASSERT_TRUE(LayeredWindowsAvailable()) << "the headless desktop blends per-pixel alpha itself";
+  Hwnd below = TopLevel({0, 0, 300, 300}, WS_POPUP | WS_VISIBLE);
+  Hwnd owner = TopLevel({400, 0, 500, 100}, WS_POPUP | WS_VISIBLE);
+  Hwnd shadow = TopLevel({0, 0, 300, 300}, WS_POPUP, WS_EX_LAYERED | WS_EX_NOACTIVATE);
+  SetOwner(shadow, owner);
+  auto image = Bitmap::Create(300, 300);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 300; ++x) image->SetPixel(x, y, 0x40000000u);
+  UpdateLayeredWindow(shadow, nullptr, *image, {0, 0}, 255);
+  ShowWindow(shadow, SW_SHOWNA);
+  SetActiveWindow(owner);
+  On(shadow, [](Hwnd, Message m, WParam, LParam, LResult* r) {
+    if (m != WM_NCHITTEST) return false;
+    *r = HTTRANSPARENT;
+    return true;
+  });
+  ASSERT_EQ(WindowFromPoint({100, 100}), below);
+  driver_->Click({100, 100});
+  EXPECT_EQ(GetActiveWindow(), below);
+  EXPECT_EQ(Log().Count(below, WM_LBUTTONDOWN), 1);
+  EXPECT_EQ(Log().Count(shadow, WM_NCLBUTTONDOWN) + Log().Count(shadow, WM_LBUTTONDOWN), 0);
 }
 
 TEST_F(PaintTest, LayeredWindowsBlendWithConstantAndPerPixelAlpha) {

@@ -495,8 +495,10 @@ void SdlDesktop::ApplyShape(Hwnd hwnd, Shown& shown) {
   std::optional<Region> region = GetWindowRgn(hwnd);
   // Without a compositor to blend it, a per-pixel-alpha window shows its mostly opaque pixels and lets the desktop
   // through the rest, so a soft shadow disappears instead of turning into a black frame.
+  // With one, the window shows all of it blended, but takes the mouse only on those pixels: the rest (a soft
+  // shadow, a faint glow) lets clicks through to whatever lies below, as on the headless desktop.
   std::shared_ptr<const Bitmap> image;
-  if (!shown.alphaVisual && ShowsPerPixelImage(hwnd)) image = GetSurface(hwnd);
+  if (ShowsPerPixelImage(hwnd)) image = GetSurface(hwnd);
   if (image && !image->HasPixels()) image.reset();
   const bool sameImage = image ? shown.shapeImage.lock() == image : shown.shapeImage.expired();
   if (region == shown.shape && sameImage) return;
@@ -513,19 +515,29 @@ void SdlDesktop::ApplyShape(Hwnd hwnd, Shown& shown) {
                                        static_cast<unsigned short>(c.Height())});
     }
   }
-  if (image) {
+  // The opaque pixels, within the region, as the kind of shape given.
+  const auto setOpaque = [&](int kind) {
     std::vector<XRectangle> opaque = OpaqueRects(*image);
-    XShapeCombineRectangles(dpy, shown.xwindow, ShapeBounding, 0, 0, opaque.data(), static_cast<int>(opaque.size()),
-                            ShapeSet, YXBanded);
+    XShapeCombineRectangles(dpy, shown.xwindow, kind, 0, 0, opaque.data(), static_cast<int>(opaque.size()), ShapeSet,
+                            YXBanded);
     if (region) {
-      XShapeCombineRectangles(dpy, shown.xwindow, ShapeBounding, 0, 0, regionRects.data(),
-                              static_cast<int>(regionRects.size()), ShapeIntersect, YXBanded);
+      XShapeCombineRectangles(dpy, shown.xwindow, kind, 0, 0, regionRects.data(), static_cast<int>(regionRects.size()),
+                              ShapeIntersect, YXBanded);
     }
+  };
+  if (image && !shown.alphaVisual) {
+    setOpaque(ShapeBounding);
   } else if (region) {
     XShapeCombineRectangles(dpy, shown.xwindow, ShapeBounding, 0, 0, regionRects.data(),
                             static_cast<int>(regionRects.size()), ShapeSet, YXBanded);
   } else {
     XShapeCombineMask(dpy, shown.xwindow, ShapeBounding, 0, 0, 0, ShapeSet);
+  }
+  // The mouse goes where the window shows, or (blended by a compositor) where it is mostly opaque; a window the
+  // mouse passes through keeps taking none (below).
+  if (!(GetExStyle(hwnd) & WS_EX_TRANSPARENT)) {
+    if (image && shown.alphaVisual) setOpaque(ShapeInput);
+    else XShapeCombineMask(dpy, shown.xwindow, ShapeInput, 0, 0, 0, ShapeSet);
   }
   shown.shape = std::move(region);
   shown.shapeImage = image;

@@ -3,9 +3,9 @@
 // borderless SDL window whose every pixel the platform draws. X11 only, because windows are placed at absolute
 // screen positions and shaped after creation.
 //
-// Window regions become X shapes; layered windows use the compositor's opacity where one runs; without one a
-// constant opacity shows opaque and a per-pixel-alpha window shows its mostly opaque pixels; an owned window is
-// transient for its owner. The hit test of the window's own procedure decides what the window manager handles: the
+// Window regions become X shapes; layered windows use the compositor's opacity where one runs (a per-pixel-alpha
+// window then takes the mouse only on its mostly opaque pixels); without one a constant opacity shows opaque and a
+// per-pixel-alpha window shows its mostly opaque pixels; an owned window is transient for its owner. The hit test of the window's own procedure decides what the window manager handles: the
 // caption moves the window and the border codes resize it, every other code reaches the program as ordinary
 // non-client mouse messages.
 //
@@ -49,6 +49,8 @@ class SdlDesktop : public Desktop {
   Rect WorkArea() override;
   int Dpi() override;
   bool CompositionEnabled() override;
+  // Without a compositor a per-pixel-alpha window shows opaque: soft shadows are not on offer.
+  bool PerPixelAlphaShown() override { return CompositionEnabled(); }
   void WindowCreated(Hwnd hwnd) override;
   void WindowDestroyed(Hwnd hwnd) override;
   void WindowChanged(Hwnd hwnd) override;
