@@ -15,6 +15,7 @@
 #include "skin/manage/skin_manager.h"
 #include "tests/skin/data/image_builder.h"
 #include "tests/skin/data/package_builder.h"
+#include "tests/skin/manage/stored_skin_helpers.h"
 #include "widget/forms.h"
 
 namespace skin {
@@ -119,18 +120,15 @@ TEST(ExtendedBorderSkin, AbsurdFrameValuesGiveABoundedBorderWindowAndAWorkingFor
   RegisterSkinFrameClasses();
   auto app = std::make_unique<wg::TApplication>(nullptr);
   auto* manager = wg::Make<TsSkinManager>(app.get());
-  TsStoredSkin& stored = *manager->InternalSkins().Add();
-  stored.Name = "Absurd";
   const std::vector<std::uint8_t> master = testing::SolidBmp24(20, 20, 0x808080);
   auto xb = pf::Bitmap::Create(16, 8);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) xb->SetPixel(x, y, 0x40000000u);
   const std::vector<std::uint8_t> png = testing::MakePng(*xb);
-  stored.PackedData() = wg::TMemoryStream(
-      testing::MakePackage({{"Options.dat", AbsurdOptions()},
-                            {"MASTER.BMP", std::string(master.begin(), master.end())},
-                            {"XB.PNG", std::string(png.begin(), png.end())}}));
-  manager->SetSkinName("Absurd");
+  testing::UseStoredSkin(*manager, "Absurd",
+                         testing::MakePackage({{"Options.dat", AbsurdOptions()},
+                                               {"MASTER.BMP", std::string(master.begin(), master.end())},
+                                               {"XB.PNG", std::string(png.begin(), png.end())}}));
   ASSERT_TRUE(manager->SkinActive());
   manager->SetExtendedBorders(true);
   for (int side : {manager->FormShadowSize.left, manager->FormShadowSize.top, manager->FormShadowSize.right,
@@ -174,15 +172,14 @@ class SizeableBorderedForm : public ::testing::Test {
     RegisterSkinFrameClasses();
     app_ = std::make_unique<wg::TApplication>(nullptr);
     manager_ = wg::Make<TsSkinManager>(app_.get());
-    TsStoredSkin& stored = *manager_->InternalSkins().Add();
-    stored.Name = "Plain";
     const std::vector<std::uint8_t> master = testing::SolidBmp24(20, 20, 0x808080);
-    stored.PackedData() = wg::TMemoryStream(testing::MakePackage(
-        {{"Options.dat",
-          "[GLOBALINFO]\r\nVERSION=8.00\r\nMASTERBITMAP=MASTER.BMP\r\nBORDERWIDTH=4\r\nTITLEHEIGHT=24\r\n"
-          "[FORM]\r\nCOLOR=$C0C0C0\r\n[FORMTITLE]\r\nCOLOR=$808080\r\n"},
-         {"MASTER.BMP", std::string(master.begin(), master.end())}}));
-    manager_->SetSkinName("Plain");
+    testing::UseStoredSkin(
+        *manager_, "Plain",
+        testing::MakePackage(
+            {{"Options.dat",
+              "[GLOBALINFO]\r\nVERSION=8.00\r\nMASTERBITMAP=MASTER.BMP\r\nBORDERWIDTH=4\r\nTITLEHEIGHT=24\r\n"
+              "[FORM]\r\nCOLOR=$C0C0C0\r\n[FORMTITLE]\r\nCOLOR=$808080\r\n"},
+             {"MASTER.BMP", std::string(master.begin(), master.end())}}));
     ASSERT_TRUE(manager_->SkinActive());
     manager_->SetExtendedBorders(true);
     ASSERT_EQ(manager_->FormShadowSize, (pf::Rect{9, 9, 9, 9})) << "the built-in shadow";
