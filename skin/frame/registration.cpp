@@ -2,6 +2,7 @@
 #include <string>
 
 #include "skin/controls/registration.h"
+#include "skin/frame/min_animation.h"
 #include "skin/frame/skin_provider.h"
 #include "skin/manage/process_hooks.h"
 #include "skin/manage/skin_manager.h"
@@ -37,6 +38,7 @@ void RegisterSkinFrameClasses() {
   RegisterProcessHooks();
   SetFrameProviderMaker([](wg::TCustomForm& form) { AttachFrameProvider(form); });
   RegisterFormAnimations();
+  RegisterMinimizeAnimation();
   auto& info = wg::RegisterClass("TsSkinProvider", "TComponent",
                                  [](wg::TComponent* owner) { return wg::Make<TsSkinProvider>(owner); });
   if (info.FindProperty("SkinData.SkinSection")) return;  // registered already

@@ -24,6 +24,10 @@ struct ManagerSeams {
   // answers them yet.
   std::function<void(TsSkinManager&)> HookApplicationWindow;
   std::function<void(TsSkinManager&)> UnhookApplicationWindow;
+  // The application window's minimize and restore commands: the main form minimized or restored with its
+  // animation; they answer whether they did it. Answered by the window frame.
+  std::function<bool(TsSkinManager&)> MinimizeMainForm;
+  std::function<bool(TsSkinManager&)> RestoreMainForm;
   // The platform's system colours taken from the skin, or given back. Nobody answers it yet.
   std::function<void(TsSkinManager&, bool on)> SetSysColorRedirection;
   // The extended border's shadow templates made again for the current setting. Nobody answers it yet.
