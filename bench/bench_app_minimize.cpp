@@ -1,6 +1,7 @@
 // One step of the minimize animation of the real program's main window on the headless desktop, under the stored
 // skin and with desktop composition: the window's picture stretched into the shrinking rectangle and put on the
-// animation window at the step's opacity (the sixth of the twelve steps of the default 120 ms).
+// animation window at the step's opacity: the first of the twelve steps of the default 120 ms (the largest picture)
+// and the sixth.
 // Goal on the development machine: one step under 1 ms, so that steps 10 ms apart keep their pace.
 #include <benchmark/benchmark.h>
 
@@ -29,22 +30,25 @@ void BM_MainWindowMinimizeStep(benchmark::State& state) {
     state.SkipWithError("no minimize animation started");
     return;
   }
-  // Held on its sixth step: the same rectangle and opacity every time.
+  // Held on one step: the same rectangle and opacity every time.
+  const int before = static_cast<int>(state.range(0)) - 1;
   timer->SetEnabled(false);
-  const double left = timer->CurLeft, top = timer->CurTop, right = timer->CurRight, bottom = timer->CurBottom;
-  const double alpha = timer->CurrentAlpha;
+  // The first step ran with the start: back to where the animation starts.
+  const double left = timer->RectFrom.left, top = timer->RectFrom.top, right = timer->RectFrom.right,
+               bottom = timer->RectFrom.bottom;
+  const double alpha = timer->AlphaOrigin;
   for (auto _ : state) {
-    timer->CurLeft = left + 4 * (timer->DeltaX + timer->DeltaW);
-    timer->CurRight = right + 4 * (timer->DeltaX - timer->DeltaW);
-    timer->CurTop = top + 4 * (timer->DeltaY + timer->DeltaH);
-    timer->CurBottom = bottom + 4 * (timer->DeltaY - timer->DeltaH);
-    timer->CurrentAlpha = alpha - 4 * timer->BlendStep;
+    timer->CurLeft = left + before * (timer->DeltaX + timer->DeltaW);
+    timer->CurRight = right + before * (timer->DeltaX - timer->DeltaW);
+    timer->CurTop = top + before * (timer->DeltaY + timer->DeltaH);
+    timer->CurBottom = bottom + before * (timer->DeltaY - timer->DeltaH);
+    timer->CurrentAlpha = alpha - before * timer->BlendStep;
     timer->TimeHandler();
   }
   state.counters["width"] = timer->RectFrom.Width();
   state.counters["height"] = timer->RectFrom.Height();
 }
-BENCHMARK(BM_MainWindowMinimizeStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainWindowMinimizeStep)->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

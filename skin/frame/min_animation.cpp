@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/dc.h"
 #include "platform/desktop.h"
@@ -35,6 +36,65 @@ void Observe(std::uint8_t opacity, const pf::Rect& screenRect, bool minimizing) 
 std::uint8_t RoundOpacity(double value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+// Two channels at once (bits 0-7 and 16-23) blended by f/256 of b over a.
+std::uint32_t MixLanes(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+  return ((a * (256 - f) + b * f) >> 8) & 0x00FF00FFu;
+}
+
+std::uint32_t MixPixels(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+  return MixLanes(a & 0x00FF00FFu, b & 0x00FF00FFu, f) |
+         (MixLanes((a >> 8) & 0x00FF00FFu, (b >> 8) & 0x00FF00FFu, f) << 8);
+}
+
+// Each pixel the average of the 2 x 2 block it stands for (an odd last row or column is averaged with itself).
+std::unique_ptr<pf::Bitmap> HalfSize(const pf::Bitmap& source) {
+  auto half = pf::Bitmap::Create(std::max(1, source.Width() / 2), std::max(1, source.Height() / 2));
+  for (int y = 0; y < half->Height(); ++y) {
+    const std::uint32_t* top = source.Row(std::min(2 * y, source.Height() - 1));
+    const std::uint32_t* bottom = source.Row(std::min(2 * y + 1, source.Height() - 1));
+    std::uint32_t* out = half->Row(y);
+    for (int x = 0; x < half->Width(); ++x) {
+      const int x0 = std::min(2 * x, source.Width() - 1), x1 = std::min(2 * x + 1, source.Width() - 1);
+      out[x] = MixPixels(MixPixels(top[x0], top[x1], 128), MixPixels(bottom[x0], bottom[x1], 128), 128);
+    }
+  }
+  return half;
+}
+
+// `source` stretched into `rect` of `target` with bilinear sampling (the caller picks a source at most twice the
+// rectangle's size, so that no pixel is skipped).
+void StretchBilinear(const pf::Bitmap& source, pf::Bitmap& target, const pf::Rect& rect) {
+  const pf::Rect visible = pf::Intersect(rect, target.Bounds());
+  if (visible.IsEmpty() || !source.HasPixels()) return;
+  // Source positions of pixel centres in 16.16 fixed point.
+  const auto axis = [](int count, int sourceCount, int index) {
+    const std::int64_t scaled = ((2 * std::int64_t{index} + 1) * sourceCount * 65536) / (2 * std::int64_t{count}) -
+                                32768;
+    return std::clamp<std::int64_t>(scaled, 0, std::int64_t{sourceCount - 1} * 65536);
+  };
+  std::vector<int> x0(static_cast<std::size_t>(visible.Width())), x1(x0.size());
+  std::vector<std::uint32_t> fx(x0.size());
+  for (int x = visible.left; x < visible.right; ++x) {
+    const std::int64_t at = axis(rect.Width(), source.Width(), x - rect.left);
+    const auto i = static_cast<std::size_t>(x - visible.left);
+    x0[i] = static_cast<int>(at >> 16);
+    x1[i] = std::min(x0[i] + 1, source.Width() - 1);
+    fx[i] = static_cast<std::uint32_t>((at & 0xFFFF) >> 8);
+  }
+  for (int y = visible.top; y < visible.bottom; ++y) {
+    const std::int64_t at = axis(rect.Height(), source.Height(), y - rect.top);
+    const int y0 = static_cast<int>(at >> 16);
+    const std::uint32_t* upper = source.Row(y0);
+    const std::uint32_t* lower = source.Row(std::min(y0 + 1, source.Height() - 1));
+    const auto fy = static_cast<std::uint32_t>((at & 0xFFFF) >> 8);
+    std::uint32_t* out = target.Row(y) + visible.left;
+    for (std::size_t i = 0; i < x0.size(); ++i) {
+      out[i] = MixPixels(MixPixels(upper[x0[i]], upper[x1[i]], fx[i]), MixPixels(lower[x0[i]], lower[x1[i]], fx[i]),
+                         fy);
+    }
+  }
+}
 
 pf::LResult MinAnimationProcedure(pf::Hwnd hwnd, pf::Message msg, pf::WParam wParam, pf::LParam lParam) {
   // The picture stands in for the form: the mouse and the activation go to what lies under it.
@@ -287,10 +347,7 @@ void TacMinTimer::DrawPicture() {
   const int left = (AlphaBmp->Width() - width) / 2;
   const int top = (AlphaBmp->Height() - height) / 2;
   if (SavedImage && SavedImage->HasPixels() && width > 0 && height > 0) {
-    pf::Dc source(SavedImage.get());
-    pf::Dc target(AlphaBmp.get());
-    target.SetStretchBltMode(pf::HALFTONE);
-    target.StretchBlt(left, top, width, height, source, 0, 0, SavedImage->Width(), SavedImage->Height(), pf::SRCCOPY);
+    StretchBilinear(PictureFor(width, height), *AlphaBmp, pf::Rect::FromSize(left, top, width, height));
   }
   // The bitmap is centred on the current rectangle's centre.
   const pf::Point at{Round(w / 2 + CurLeft) - AlphaBmp->Width() / 2, Round(h / 2 + CurTop) - AlphaBmp->Height() / 2};
@@ -357,6 +414,23 @@ void TacMinTimer::FinishRestore() {
   // The application's restore event has run already: the form's coming back from minimized raises it.
 }
 
+void TacMinTimer::SetSavedImage(std::unique_ptr<pf::Bitmap> image) {
+  SavedImage = std::move(image);
+  halves_.clear();
+}
+
+const pf::Bitmap& TacMinTimer::PictureFor(int width, int height) {
+  // Halved until the next half would be smaller than the picture, so that the sampling skips no pixel.
+  const pf::Bitmap* picture = SavedImage.get();
+  std::size_t level = 0;
+  while (picture->Width() / 2 >= width && picture->Height() / 2 >= height && picture->Width() > 1 &&
+         picture->Height() > 1) {
+    if (level == halves_.size()) halves_.push_back(HalfSize(*picture));
+    picture = halves_[level++].get();
+  }
+  return *picture;
+}
+
 void TacMinTimer::FreeAnimForm() {
   if (AnimForm && AlphaFormWasCreated && pf::IsWindow(AnimForm)) pf::DestroyWindow(AnimForm);
   AnimForm = 0;
@@ -388,7 +462,7 @@ void TsSkinProvider::StartMinimizeAnimation() {
   // A restore half done goes back from where it is, with the picture it has.
   if (timer.CurrentAlpha >= timer.AlphaFrom()) {
     AnimatedForm target = AnimationTarget();
-    timer.SavedImage = TakeFormImage(target);
+    timer.SetSavedImage(TakeFormImage(target));
   }
   // Only the picture is seen from now on.
   MakeTransparent(form_->WindowHandle());

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/geometry.h"
@@ -51,6 +52,8 @@ class TacMinTimer : public TacThreadedTimer {
   void StartSteps();
   // The window the pictures are shown on, made (hidden, empty) when there is none; false when it cannot be.
   bool MakeAnimForm();
+  // The picture of the form that the steps show (SavedImage), taken when a minimize starts.
+  void SetSavedImage(std::unique_ptr<pf::Bitmap> image);
 
   double CurrentAlpha = 0;
   double BlendStep = 0;
@@ -68,8 +71,8 @@ class TacMinTimer : public TacThreadedTimer {
   pf::Hwnd AnimForm = 0;
   TsSkinProvider* sp = nullptr;
   pf::Hwnd FormHandle = 0;
-  TacBorderForm* BorderForm = nullptr;  // the provider's border window; none while extended borders are off
-  std::unique_ptr<pf::Bitmap> SavedImage;
+  TacBorderForm* BorderForm = nullptr;     // the provider's border window; none while extended borders are off
+  std::unique_ptr<pf::Bitmap> SavedImage;  // given with SetSavedImage
   std::unique_ptr<pf::Bitmap> AlphaBmp;
   bool Minimized = false;
   bool AlphaFormWasCreated = false;
@@ -82,6 +85,10 @@ class TacMinTimer : public TacThreadedTimer {
   void FinishMinimize();
   void FinishRestore();
   void FreeAnimForm();
+  // The saved picture, or a halved copy of it at least as large as width x height.
+  const pf::Bitmap& PictureFor(int width, int height);
+
+  std::vector<std::unique_ptr<pf::Bitmap>> halves_;  // the saved picture halved, halved again, ...
 };
 
 // One step put on the animation window, as tests and benchmarks see it: the picture's opacity and where it is
