@@ -403,6 +403,7 @@ void TacMinTimer::FinishRestore() {
         pf::RDW_INVALIDATE | pf::RDW_INTERNALPAINT | pf::RDW_ALLCHILDREN | pf::RDW_UPDATENOW | pf::RDW_FRAME);
   }
   Minimized = false;
+  // A border window that showed the picture takes its place around the form again instead.
   // The picture goes from behind the form, which shows whole now.
   if (AnimForm && pf::IsWindow(FormHandle)) {
     pf::SetWindowPos(AnimForm, FormHandle, 0, 0, 0, 0, pf::SWP_NOMOVE | pf::SWP_NOSIZE | pf::SWP_NOACTIVATE);
@@ -460,6 +461,7 @@ void TsSkinProvider::StartMinimizeAnimation() {
   FormState &= ~static_cast<std::uint32_t>(fsRestoring);
   TacMinTimer& timer = *FormTimer;
   // A restore half done goes back from where it is, with the picture it has.
+  // With a border window the provider's window image is the picture, shown on the border window made topmost.
   if (timer.CurrentAlpha >= timer.AlphaFrom()) {
     AnimatedForm target = AnimationTarget();
     timer.SetSavedImage(TakeFormImage(target));
