@@ -160,6 +160,35 @@ TEST_F(MinimizeAnimationTest, WithoutTheAnimationOrCompositionNothingIsPlayed) {
   }
 }
 
+TEST_F(MinimizeAnimationTest, AMaximizeOrASkinRemovedWhileMinimizedNeverLeavesTheWindowTransparent) {
+  // Without composition the window is only made transparent while it is minimized.
+  desktop_->SetComposition(false);
+  Command(Main(), pf::SC_MINIMIZE);
+  EXPECT_EQ(Opacity(Main()), 0);
+  program_->MainForm().SkinManager()->SetActive(false);
+  driver_->Settle();
+  EXPECT_EQ(Opacity(Main()), 255) << "the skin went and left the window transparent";
+  Command(Main(), pf::SC_RESTORE);
+  EXPECT_FALSE(pf::IsIconic(Main()));
+  EXPECT_EQ(Opacity(Main()), 255);
+
+  // A maximize of the minimized window restores it with the animation, to its maximized size.
+  program_->MainForm().SkinManager()->SetActive(true);
+  desktop_->SetComposition(true);
+  driver_->Settle();
+  Command(Main(), pf::SC_MINIMIZE);
+  driver_->Advance(200);
+  TakeSteps();
+  Command(Main(), pf::SC_MAXIMIZE);
+  driver_->Advance(200);
+  const std::vector<skin::MinimizeStepPicture> steps = TakeSteps();
+  ASSERT_FALSE(steps.empty());
+  EXPECT_FALSE(steps.back().minimizing);
+  EXPECT_EQ(steps.back().opacity, 63);
+  EXPECT_TRUE(pf::IsZoomed(Main()));
+  EXPECT_EQ(Opacity(Main()), 255);
+}
+
 TEST_F(MinimizeAnimationTest, AFormWithAlphaBlendingStartsFromItsOwnOpacityAndGetsItBack) {
   program_->MainForm().SetAlphaBlendValue(200);
   program_->MainForm().SetAlphaBlend(true);
