@@ -7,7 +7,7 @@ BUILD_ASAN := build/asan
 # Debian packages the build, the tests and the program need.
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev \
             zlib1g-dev libjpeg-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libx11-dev libxext-dev xvfb xdotool openbox xclip fonts-liberation2 xauth clang libclang-rt-dev clang-format \
+            libx11-dev libxext-dev xvfb xdotool openbox xcompmgr xclip fonts-liberation2 xauth clang libclang-rt-dev clang-format \
             locales dpkg-dev lintian desktop-file-utils appstream groff-base man-db x11-utils
 
 .PHONY: run test test-fast test-asan bench deps build build-asan clean install package sample lint
