@@ -160,7 +160,7 @@ TEST_F(MinimizeAnimationTest, WithoutTheAnimationOrCompositionNothingIsPlayed) {
   }
 }
 
-TEST_F(MinimizeAnimationTest, AMaximizeOrASkinRemovedWhileMinimizedNeverLeavesTheWindowTransparent) {
+TEST_F(MinimizeAnimationTest, ASkinRemovedARestoreByTheProgramOrAMaximizeNeverLeaveTheWindowTransparent) {
   // Without composition the window is only made transparent while it is minimized.
   desktop_->SetComposition(false);
   Command(Main(), pf::SC_MINIMIZE);
@@ -172,8 +172,17 @@ TEST_F(MinimizeAnimationTest, AMaximizeOrASkinRemovedWhileMinimizedNeverLeavesTh
   EXPECT_FALSE(pf::IsIconic(Main()));
   EXPECT_EQ(Opacity(Main()), 255);
 
-  // A maximize of the minimized window restores it with the animation, to its maximized size.
+  // Restored by the program itself rather than by its restore command: the window gets its look back all the same.
   program_->MainForm().SkinManager()->SetActive(true);
+  driver_->Settle();
+  Command(Main(), pf::SC_MINIMIZE);
+  EXPECT_EQ(Opacity(Main()), 0);
+  pf::ShowWindow(Main(), pf::SW_RESTORE);
+  driver_->Settle();
+  EXPECT_FALSE(pf::IsIconic(Main()));
+  EXPECT_EQ(Opacity(Main()), 255);
+
+  // A maximize of the minimized window restores it with the animation, to its maximized size.
   desktop_->SetComposition(true);
   driver_->Settle();
   Command(Main(), pf::SC_MINIMIZE);
