@@ -206,7 +206,12 @@ void TacMinTimer::InitData() {
   BlendStep = (static_cast<double>(AlphaOrigin) - AlphaTo) / (StepCount < 2 ? 1 : StepCount - 1);
 
   if (!AlphaBmp || AlphaBmp->GetSize() != RectFrom.GetSize()) {
-    AlphaBmp = pf::Bitmap::Create(RectFrom.Width(), RectFrom.Height());
+    try {
+      AlphaBmp = pf::Bitmap::Create(RectFrom.Width(), RectFrom.Height());
+    } catch (const pf::ResourceError&) {
+      // A window too large for a picture is minimized all the same, without one.
+      AlphaBmp.reset();
+    }
   }
 
   // A window left from an earlier animation goes; a new one is made only when steps are played, so that no
