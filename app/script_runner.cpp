@@ -34,6 +34,14 @@
 //   hue DEGREES        the skin manager's hue offset (the skin is tinted again)
 //   expect-pictures N OPACITY [L T R B]   N pictures were put on animation windows since the last such step, the
 //                      last at OPACITY, its image drawn into the rectangle L T R B of the window
+//   animation minimize MS fading|zoom   the minimize and restore animation's time; animation NAME off: none
+//   composition on|off     desktop composition (the minimize animation plays its pictures only with it)
+//   work-area L T R B | work-area usual   the part of the screen panels leave free (a panel along the rest)
+//   minimize FORM | restore FORM   the system command, as the window manager or the system menu gives it
+//   expect-iconic FORM yes|no   whether the window is minimized        expect-active FORM   the active window
+//   expect-opacity FORM N  the window's own constant opacity (255 when it is not layered)
+//   expect-min-pictures N OPACITY [L T R B]   N minimize or restore steps were shown since the last such step,
+//                      the last at OPACITY and drawn into L T R B on the screen
 //   count-windows      remembers how many windows exist    expect-same-windows   fails when that number changed
 //   extended-borders on|off      the skin manager's extended borders (the skin's frame and shadow on a window of
 //                      their own behind each form)
@@ -61,8 +69,10 @@
 #include "platform/scroll_bar.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "platform/window_styles.h"
 #include "skin/controls/scroll_geometry.h"
 #include "skin/controls/scroll_window.h"
+#include "skin/frame/min_animation.h"
 #include "skin/frame/skin_provider.h"
 #include "skin/manage/skin_manager.h"
 #include "skin/manage/window_animation.h"
@@ -103,8 +113,12 @@ class ScriptRunner {
  public:
   ScriptRunner(Program& program, std::ostream& out, std::ostream& err) : program_(program), out_(out), err_(err) {
     skin::SetPictureObserver([this](pf::Hwnd, const skin::AnimationPicture& picture) { pictures_.push_back(picture); });
+    skin::SetMinimizeStepObserver([this](const skin::MinimizeStepPicture& step) { minPictures_.push_back(step); });
   }
-  ~ScriptRunner() { skin::SetPictureObserver(nullptr); }
+  ~ScriptRunner() {
+    skin::SetPictureObserver(nullptr);
+    skin::SetMinimizeStepObserver(nullptr);
+  }
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;
 
@@ -555,6 +569,33 @@ class ScriptRunner {
       if (pf::GetWindowCount() != windowCount_) {
         throw StepError{std::to_string(pf::GetWindowCount()) + " windows, not " + std::to_string(windowCount_)};
       }
+    } else if (command == "composition") {
+      if (args != "on" && args != "off") throw StepError{"composition on|off was expected"};
+      Desktop().SetComposition(args == "on");
+    } else if (command == "work-area") {
+      SetWorkArea(args);
+    } else if (command == "minimize" || command == "restore") {
+      // As the window manager or the system menu gives it: a system command posted to the window.
+      pf::PostMessage(FormNamed(args)->Handle(), pf::WM_SYSCOMMAND,
+                      command == "minimize" ? pf::SC_MINIMIZE : pf::SC_RESTORE, 0);
+    } else if (command == "expect-iconic") {
+      auto [form, expected] = SplitCommand(args);
+      const wg::TCustomForm* window = FormNamed(form);
+      const bool iconic = window->HandleAllocated() && pf::IsIconic(window->WindowHandle());
+      if ((iconic ? "yes" : "no") != expected) throw StepError{form + (iconic ? " is minimized" : " is not minimized")};
+    } else if (command == "expect-active") {
+      const wg::TCustomForm* form = FormNamed(args);
+      if (!form->HandleAllocated() || pf::GetActiveWindow() != form->WindowHandle()) {
+        throw StepError{args + " is not the active window"};
+      }
+    } else if (command == "expect-opacity") {
+      auto [form, expected] = SplitCommand(args);
+      const int opacity = OpacityOf(FormNamed(form)->Handle());
+      if (std::to_string(opacity) != expected) {
+        throw StepError{form + " is at opacity " + std::to_string(opacity) + ", not " + expected};
+      }
+    } else if (command == "expect-min-pictures") {
+      ExpectMinimizePictures(args);
     } else if (command == "shot") {
       auto screen = pf::ComposeScreen();
       if (const std::string error = pf::SavePngFile(*screen, args, false); !error.empty()) throw StepError{error};
@@ -581,19 +622,75 @@ class ScriptRunner {
 
   void SetAnimation(const std::string& args) {
     std::istringstream in(args);
-    std::string which, mode;
-    int ms = -1;
-    if (!(in >> which >> ms >> mode) || ms < 0 || ms > 65535 || (mode != "fading" && mode != "zoom")) {
-      throw StepError{"animation show|hide|skin-change MS fading|zoom was expected"};
-    }
+    std::string which, time, mode;
+    in >> which >> time >> mode;
     skin::TacAnimEffects& effects = Manager().AnimEffects();
     skin::TacFormAnimation* setting = which == "show"          ? &effects.FormShow
                                       : which == "hide"        ? &effects.FormHide
                                       : which == "skin-change" ? &effects.SkinChanging
+                                      : which == "minimize"    ? &effects.Minimizing
                                                                : nullptr;
     if (!setting) throw StepError{"no animation \"" + which + "\""};
+    if (time == "off") {
+      setting->Active = false;
+      return;
+    }
+    const int ms = time.empty() || time.find_first_not_of("0123456789") != std::string::npos || time.size() > 5
+                       ? -1
+                       : std::atoi(time.c_str());
+    if (ms < 0 || ms > 65535 || (mode != "fading" && mode != "zoom")) {
+      throw StepError{"animation show|hide|skin-change|minimize MS fading|zoom, or animation NAME off, was expected"};
+    }
     *setting = {true, static_cast<std::uint16_t>(ms),
                 mode == "zoom" ? skin::TacAnimType::atAero : skin::TacAnimType::atFading};
+  }
+
+  static pf::HeadlessDesktop& Desktop() { return static_cast<pf::HeadlessDesktop&>(pf::CurrentDesktop()); }
+
+  void SetWorkArea(const std::string& args) {
+    if (args == "usual") {
+      Desktop().SetWorkArea(std::nullopt);
+      return;
+    }
+    std::istringstream in(args);
+    pf::Rect area;
+    if (!(in >> area.left >> area.top >> area.right >> area.bottom) || area.IsEmpty()) {
+      throw StepError{"work-area L T R B or work-area usual was expected"};
+    }
+    Desktop().SetWorkArea(area);
+  }
+
+  // The window's constant opacity: 255 when it is not layered.
+  static int OpacityOf(pf::Hwnd hwnd) {
+    std::uint8_t alpha = 255;
+    std::uint32_t key = 0, flags = 0;
+    if (!(pf::GetExStyle(hwnd) & pf::WS_EX_LAYERED)) return 255;
+    if (!pf::GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags) || !(flags & pf::LWA_ALPHA)) return 255;
+    return alpha;
+  }
+
+  void ExpectMinimizePictures(const std::string& args) {
+    std::istringstream in(args);
+    std::size_t count = 0;
+    int opacity = -1;
+    if (!(in >> count >> opacity)) throw StepError{"expect-min-pictures N OPACITY [L T R B] was expected"};
+    std::vector<skin::MinimizeStepPicture> seen = std::move(minPictures_);
+    minPictures_.clear();
+    if (seen.size() != count) {
+      throw StepError{std::to_string(seen.size()) + " minimize pictures, not " + std::to_string(count)};
+    }
+    if (seen.empty()) return;
+    const skin::MinimizeStepPicture& last = seen.back();
+    if (last.opacity != opacity) {
+      throw StepError{"the last picture is at opacity " + std::to_string(last.opacity) + ", not " +
+                      std::to_string(opacity)};
+    }
+    pf::Rect rect;
+    if (in >> rect.left >> rect.top >> rect.right >> rect.bottom && !(rect == last.screenRect)) {
+      const pf::Rect& r = last.screenRect;
+      throw StepError{"the last picture is on the screen at " + std::to_string(r.left) + " " + std::to_string(r.top) +
+                      " " + std::to_string(r.right) + " " + std::to_string(r.bottom)};
+    }
   }
 
   void ExpectPictures(const std::string& args) {
@@ -629,7 +726,8 @@ class ScriptRunner {
   bool finished_ = false;
   int exitCode_ = 0;
   pf::Msg lastMessage_;
-  std::vector<skin::AnimationPicture> pictures_;  // put on animation windows since the last expect-pictures
+  std::vector<skin::AnimationPicture> pictures_;        // put on animation windows since the last expect-pictures
+  std::vector<skin::MinimizeStepPicture> minPictures_;  // minimize and restore steps since the last check
   std::size_t windowCount_ = 0;
 };
 

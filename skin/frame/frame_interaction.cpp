@@ -591,7 +591,7 @@ void TsSkinProvider::SysCommand(wg::TMessage& m) {
     return;
   }
   const std::shared_ptr<Hook> alive = hook_;
-  CallOld(m);
+  PassSystemCommand(m);
   if (!StillServes(alive, this) || !pf::IsWindow(hwnd)) return;
   if (command == pf::SC_RESTORE || command == pf::SC_MAXIMIZE) {
     ResetHotButton();

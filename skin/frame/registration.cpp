@@ -2,6 +2,7 @@
 #include <string>
 
 #include "skin/controls/registration.h"
+#include "skin/frame/min_animation.h"
 #include "skin/frame/skin_provider.h"
 #include "skin/manage/process_hooks.h"
 #include "skin/manage/skin_manager.h"
@@ -38,6 +39,7 @@ void RegisterSkinFrameClasses() {
   SetFrameProviderMaker([](wg::TCustomForm& form) { AttachFrameProvider(form); });
   RegisterFormAnimations();
   RegisterExtendedBorders();
+  RegisterMinimizeAnimation();
   auto& info = wg::RegisterClass("TsSkinProvider", "TComponent",
                                  [](wg::TComponent* owner) { return wg::Make<TsSkinProvider>(owner); });
   if (info.FindProperty("SkinData.SkinSection")) return;  // registered already

@@ -4,6 +4,7 @@
 
 #include "platform/window.h"
 #include "skin/data/skin_common_data.h"
+#include "skin/frame/min_animation.h"
 #include "skin/manage/skin_manager.h"
 #include "skin/protocol/command_broadcast.h"
 #include "skin/protocol/skinned_forms.h"
@@ -81,6 +82,9 @@ TsSkinProvider::TsSkinProvider(wg::TComponent* owner) : wg::TComponent(owner) {
 TsSkinProvider::~TsSkinProvider() {
   if (hook_) hook_->provider = nullptr;
   if (form_ && !inert_) {
+    // A form that stays is never left transparent by an animation cut short.
+    if (!form_->IsDestroying()) EndMinimizeState();
+    FormTimer.reset();
     FBorderForm.reset();
     FreeAdapter();
     // The labels of a form that stays get their own colours back; a provider made after this one keeps those.
@@ -264,7 +268,10 @@ void TsSkinProvider::WndProc(wg::TMessage& m) {
     case pf::WM_PRINT: Print(m); return;
     case pf::WM_PRINTCLIENT:
     case pf::WM_ENTERIDLE: m.Result = 0; return;
-    case pf::WM_SIZE: Size(m); return;
+    case pf::WM_SIZE:
+      Size(m);
+      if (m.WParam == pf::SIZE_RESTORED || m.WParam == pf::SIZE_MAXIMIZED) FormCameBack();
+      return;
     case pf::WM_NCACTIVATE:
       CreateAdapter();
       NcActivate(m);
@@ -420,6 +427,7 @@ void TsSkinProvider::SkinRemoved(wg::TMessage& m) {
   data.CommandHandler(m);
   if (ours) {
     // The window gets its plain frame, shape and painting back.
+    EndMinimizeState();
     FBorderForm.reset();
     CloseFades();
     EndPress();

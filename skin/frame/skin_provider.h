@@ -75,14 +75,18 @@ class TsTitleButtons : public wg::TCollection {
 
 // Bits of a provider's FormState.
 enum TsFormStateBits : std::uint32_t {
-  fsShowAnimation = 0x80,      // a show animation runs: the frame is not painted
-  fsHideAnimation = 0x200,     // a hide animation runs: the frame is not painted
-  fsStretchedHeight = 0x2000,  // a double click on a sizing band stretched the form across the work area's height
-  fsStretchedWidth = 0x4000,   // ... and across its width
-  fsGlueMoving = 0x40000,      // the form is moved with its master form
+  fsShowAnimation = 0x80,           // a show animation runs: the frame is not painted
+  fsMinimizing = 0x100,             // a minimize animation runs
+  fsHideAnimation = 0x200,          // a hide animation runs: the frame is not painted
+  fsRestoring = 0x400,              // a restore animation runs
+  fsStretchedHeight = 0x2000,       // a double click on a sizing band stretched the form across the work area's height
+  fsStretchedWidth = 0x4000,        // ... and across its width
+  fsGlueMoving = 0x40000,           // the form is moved with its master form
+  fsRestoreFromMaximize = 0x80000,  // the restore comes from a maximize command
 };
 
 class TsSystemMenu;
+class TacMinTimer;
 
 class TsSkinProvider : public wg::TComponent, private FrameOwner {
  public:
@@ -179,6 +183,16 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   // The image is out of date (its size, or the background changed).
   bool CacheStale() const;
 
+  // --- The minimize and restore animation (min_animation.cpp) ---
+  // The picture of the form starts shrinking towards the panel (the form is made transparent meanwhile), or
+  // growing back from it; the caller then minimizes or restores the form's window.
+  void StartMinimizeAnimation();
+  void StartRestoreAnimation();
+  // The animation's timer, kept between a minimize and its restore; null before the first minimize.
+  TacMinTimer* MinTimer() const { return FormTimer.get(); }
+  // A minimize or restore animation runs.
+  bool fAnimating = false;
+
   // --- The control adapter (control_adapter.cpp) ---
   // Brings the form's plain controls under the skin while the form is skinned; none otherwise.
   TacCtrlAdapter* Adapter() const { return FAdapter.get(); }
@@ -223,6 +237,7 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   // stay in the chain (passing everything on) when a later procedure was put in front of it and the provider goes.
   struct Hook;
   friend struct ProviderProcedure;
+  friend class TacMinTimer;
 
   wg::TComponent& Provider() override { return *this; }
   void WndProc(wg::TMessage& m);
@@ -244,6 +259,17 @@ class TsSkinProvider : public wg::TComponent, private FrameOwner {
   bool AnimationWindowMessage(wg::TMessage& m);
   bool showAnimationPending_ = false;
   bool skipAnimations_ = false;
+
+  // The minimize animation's part in the system commands (min_animation.cpp): the command is passed on, with the
+  // animation started around it when it minimizes or restores the form.
+  void PassSystemCommand(wg::TMessage& m);
+  // The form came back from minimized by some other way than its restore command.
+  void FormCameBack();
+  // A minimize that has not been restored yet, or an animation under way.
+  bool MinimizePending() const;
+  // Ends the animation where it is and gives the form its own look back (skin removed, provider going).
+  void EndMinimizeState();
+  std::unique_ptr<TacMinTimer> FormTimer;
 
   // The adapter's part in the provider's messages (control_adapter.cpp).
   void CreateAdapter();

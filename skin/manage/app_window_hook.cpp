@@ -54,18 +54,17 @@ void InvalidateForms() {
   for (pf::Hwnd window : windows) SendSkinCommand(window, SKC_INVALIDATE);
 }
 
-void NoteSystemCommand(TsSkinManager& manager, pf::WParam command) {
-  if (!manager.SkinActive()) return;
+// Answers whether the command was carried out here.
+bool NoteSystemCommand(TsSkinManager& manager, pf::WParam command) {
+  if (!manager.SkinActive()) return false;
   switch (command & 0xFFF0) {
     case pf::SC_MINIMIZE:
       showState = TShowAction::saMinimize;
-      // The main form's minimize animation starts here once it exists.
-      break;
+      return Seams().MinimizeMainForm && Seams().MinimizeMainForm(manager);
     case pf::SC_RESTORE:
       showState = TShowAction::saRestore;
-      // The main form's restore animation starts here once it exists.
-      break;
-    default: showState = TShowAction::saIgnore; break;
+      return Seams().RestoreMainForm && Seams().RestoreMainForm(manager);
+    default: showState = TShowAction::saIgnore; return false;
   }
 }
 
@@ -82,7 +81,11 @@ bool HandleApplicationWindowMessage(TsSkinManager& manager, wg::TMessage& m) {
       if (m.WParam != kSkinPreviewCopyId || !TakePreview(m)) return false;
       m.Result = 1;
       return true;
-    case pf::WM_SYSCOMMAND: NoteSystemCommand(manager, m.WParam); return false;
+    case pf::WM_SYSCOMMAND:
+      // The hidden window itself is never minimized: its commands are the main form's.
+      if (!NoteSystemCommand(manager, m.WParam)) return false;
+      m.Result = 0;
+      return true;
     case SKM_COMMAND: {
       if (SubCommandOf(m.WParam) != SKC_APPLY_PREVIEW) return false;
       SkinPreview preview;

@@ -4,7 +4,8 @@
 //
 //   window-position change that hides it   the program is ending: the main form's hide animation
 //   data copy with wParam 7                 a skin preview from another process: kept and applied later
-//   system command minimize / restore       while a skin is active: the main form's minimize or restore animation
+//   system command minimize / restore       while a skin is active: the main form minimized or restored, with its
+//                                           animation (the hidden window itself is never minimized)
 //   SKM_COMMAND SKC_APPLY_PREVIEW           the kept preview is applied
 //   the application's activation            every form with a window repaints its skinned parts (SKC_INVALIDATE)
 //   theme change                            swallowed: the skin, not the platform's theme, gives the look

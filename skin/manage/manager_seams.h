@@ -23,6 +23,10 @@ struct ManagerSeams {
   // The default manager's watch on the application window (animations of the main form, skin previews).
   std::function<void(TsSkinManager&)> HookApplicationWindow;
   std::function<void(TsSkinManager&)> UnhookApplicationWindow;
+  // The application window's minimize and restore commands: the main form minimized or restored with its
+  // animation; they answer whether they did it. Answered by the window frame.
+  std::function<bool(TsSkinManager&)> MinimizeMainForm;
+  std::function<bool(TsSkinManager&)> RestoreMainForm;
   // The platform's system colours taken from the skin, or given back (the process hooks).
   std::function<void(TsSkinManager&, bool on)> SetSysColorRedirection;
   // The extended border's shadow templates and sizes made again for the current skin and setting (the window

@@ -14,6 +14,10 @@
 //   x_screen locate PART.png WHOLE.png             prints "X Y" where PART appears, pixel for pixel, in WHOLE
 //                                                  (PART's fully transparent pixels match anything)
 //   x_screen crop WHOLE.png X Y WIDTH HEIGHT OUT.png  saves a part of a picture
+//   x_screen composited                            0 when a compositing manager runs on the screen
+//   x_screen count-new-windows MS                  prints "ready", then after MS milliseconds "created N mapped M":
+//                                                  the windows created and mapped on the screen meanwhile
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -280,11 +284,52 @@ int Crop(const char* wholePath, int left, int top, int width, int height, const 
   return pf::SavePng(*part, outPath, true) ? 0 : 2;
 }
 
+// 0 when a compositing manager owns the screen's composite-manager selection.
+int Composited() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 1;
+  const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+  const bool owned = XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
+  XCloseDisplay(display);
+  return owned ? 0 : 1;
+}
+
+// Watches the root window for `ms` milliseconds and prints how many windows were created and mapped meanwhile.
+// "ready" is printed (and flushed) once the watch is in place, so that a test starts what it watches only then.
+int CountNewWindows(int ms) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 1;
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  int created = 0, mapped = 0;
+  const int fd = ConnectionNumber(display);
+  for (int waited = 0; waited < ms; waited += 10) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == CreateNotify) ++created;
+      if (event.type == MapNotify) ++mapped;
+    }
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(fd, &readable);
+    timeval wait{0, 10000};
+    select(fd + 1, &readable, nullptr, nullptr, &wait);
+  }
+  std::printf("created %d mapped %d\n", created, mapped);
+  XCloseDisplay(display);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string command = argc >= 2 ? argv[1] : "";
   if (command == "ping" && argc == 2) return Ping();
+  if (command == "composited" && argc == 2) return Composited();
+  if (command == "count-new-windows" && argc == 3) return CountNewWindows(std::atoi(argv[2]));
   if (command == "compare" && (argc == 5 || argc == 6)) {
     return Compare(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argc == 6 ? argv[5] : nullptr);
   }
@@ -306,6 +351,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: x_screen ping | compare EXPECTED.png X Y [ACTUAL.png] | own-clipboard exit|hang SECONDS"
                " | property WINDOW|root NAME | shot FILE.png | popups | focus | close WINDOW"
-               " | locate PART.png WHOLE.png | crop WHOLE.png X Y WIDTH HEIGHT OUT.png\n");
+               " | locate PART.png WHOLE.png | crop WHOLE.png X Y WIDTH HEIGHT OUT.png | composited"
+               " | count-new-windows MS\n");
   return 2;
 }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ class HeadlessDesktop : public Desktop {
   bool WaitForEvents(std::int64_t deadlineMs) override;
   Rect ScreenRect() override { return {0, 0, screen_.cx, screen_.cy}; }
   Rect DesktopRect() override { return ScreenRect(); }
-  Rect WorkArea() override { return {0, 0, screen_.cx, screen_.cy - taskbarHeight_}; }
+  // A panel of 40 pixels along the bottom unless a test sets another work area.
+  Rect WorkArea() override { return workArea_ ? *workArea_ : Rect{0, 0, screen_.cx, screen_.cy - taskbarHeight_}; }
   int Dpi() override { return dpi_; }
   bool CompositionEnabled() override { return composition_; }
   void WindowCreated(Hwnd) override {}
@@ -38,6 +40,11 @@ class HeadlessDesktop : public Desktop {
     if (static_cast<std::int32_t>(tick - now_) > 0) now_ = tick;
   }
   void SetComposition(bool on) { composition_ = on; }
+  // The part of the screen that panels leave free (kept inside the screen); nullopt gives the usual one back.
+  void SetWorkArea(std::optional<Rect> area) {
+    if (area) area = Intersect(*area, ScreenRect());
+    workArea_ = area;
+  }
   void SetDpi(int dpi) { dpi_ = dpi; }
   const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
 
@@ -54,6 +61,7 @@ class HeadlessDesktop : public Desktop {
   std::uint32_t now_ = 10000;
   int dpi_ = 96;
   int taskbarHeight_ = 40;
+  std::optional<Rect> workArea_;
   bool composition_ = false;
   std::string clipboard_;
   std::vector<std::string> openedUrls_;
