@@ -1,6 +1,8 @@
 #pragma once
 // Forms (top-level windows made of controls) and the application object with its message loop and default
 // error handling.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +44,10 @@ class TCustomForm : public TWinControl {
   void SetAlphaBlend(bool on);
   int AlphaBlendValue() const { return alphaBlendValue_; }
   void SetAlphaBlendValue(int value);
+  // The opacity the form shows with: its alpha blend value when it blends, else fully opaque.
+  std::uint8_t OwnOpacity() const {
+    return alphaBlend_ ? static_cast<std::uint8_t>(std::clamp(alphaBlendValue_, 0, 255)) : 255;
+  }
   bool Active() const;
   bool Modal() const { return modal_; }
   TFormStyle FormStyle() const { return formStyle_; }

@@ -104,7 +104,6 @@ TacBorderForm::TacBorderForm(TsSkinProvider& owner) : sp(&owner) {
   AForm = pf::CreateWindowEx(exStyle, kBorderClass, "", pf::WS_POPUP, r.left, r.top, r.Width(), r.Height(), 0);
   if (!AForm) return;
   // Owned by the form: it goes with the form's window and never stands alone on the task bar.
-  ParentHandle = pf::GetOwner(AForm);
   pf::SetOwner(AForm, formWindow);
   const std::shared_ptr<bool> alive = alive_;
   OldBorderProc = pf::SetWindowProc(AForm, [this, alive](pf::Hwnd h, pf::Message m, pf::WParam w, pf::LParam l) {
@@ -145,7 +144,7 @@ void TacBorderForm::UpdateExBordersPos(bool Redraw, std::uint8_t Blend) {
   const bool sizeChanged = pf::GetWindowRect(AForm).GetSize() != size;
   const bool changed = !image_ || sizeChanged || composedPaints_ != sp->ImagePaints() ||
                        composedActive_ != sp->FormActive;
-  if (form->AlphaBlend()) Blend = static_cast<std::uint8_t>(std::clamp(form->AlphaBlendValue(), 0, 255));
+  if (form->AlphaBlend()) Blend = form->OwnOpacity();
   if (changed || Blend != pf::GetLayeredImageAlpha(AForm)) {
     if (changed) ComposeImage(g);
     if (!image_) return;

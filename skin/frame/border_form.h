@@ -94,8 +94,6 @@ class TacBorderForm {
   pf::Point LastTopLeft{};
   pf::Point LastMousePos{-9999, -9999};
   bool LeftPressed = false;
-  bool acInMouseMsg = false;
-  bool MovRgnChanged = false;
   bool MaxMoving = false;
   bool ExBorderShowing = false;
   bool ResetRgn = true;
@@ -114,7 +112,6 @@ class TacBorderForm {
 
   TsSkinProvider* sp = nullptr;
   pf::Hwnd AForm = 0;
-  pf::Hwnd ParentHandle = 0;
   pf::WndProc OldBorderProc;
   std::shared_ptr<const pf::Bitmap> ShadowTemplate;
   std::unique_ptr<pf::Bitmap> image_;  // premultiplied, as the layered window takes it

@@ -65,7 +65,7 @@ bool TsSkinProvider::AnimationWindowMessage(wg::TMessage& m) {
       if (m.WParam == 1 && showAnimationPending_) {
         showAnimationPending_ = false;
         if (!AdapterWindowMessage(m)) CallOld(m);
-        const int finalOpacity = form_->AlphaBlend() ? std::clamp(form_->AlphaBlendValue(), 0, 255) : 255;
+        const int finalOpacity = form_->OwnOpacity();
         AnimatedForm target = AnimationTarget();
         FormState |= fsShowAnimation;
         AnimateFormShow(target, effects.FormShow.Time, finalOpacity, effects.FormShow.Mode);

@@ -99,7 +99,7 @@ void TsSkinProvider::UpdateBorderForm() {
     return;
   }
   // While the form is animated its picture shows alone; the border comes when the animation is over.
-  if ((FormState & (fsShowAnimation | fsHideAnimation)) || showAnimationPending_) return;
+  if ((FormState & (fsShowAnimation | fsHideAnimation | fsMinimizing | fsRestoring)) || showAnimationPending_) return;
   if (AnimationRunning) {
     // Another animation (a skin change) holds the screen: the border is placed when it is over.
     pf::SetTimer(hwnd, kBorderRetryTimer, kBorderRetryMs);

@@ -122,11 +122,6 @@ bool MinimizingActive(const TsSkinProvider& provider) {
   return setting && setting->Active;
 }
 
-// The form's own opacity: its alpha blend value when it blends, else opaque.
-std::uint8_t FormOpacity(const wg::TCustomForm& form) {
-  return form.AlphaBlend() ? static_cast<std::uint8_t>(std::clamp(form.AlphaBlendValue(), 0, 255)) : 255;
-}
-
 void MakeTransparent(pf::Hwnd hwnd) {
   if (!(pf::GetExStyle(hwnd) & pf::WS_EX_LAYERED)) pf::SetExStyle(hwnd, pf::GetExStyle(hwnd) | pf::WS_EX_LAYERED);
   pf::SetLayeredWindowAttributes(hwnd, 0, 0, pf::LWA_ALPHA);
@@ -137,7 +132,7 @@ void GiveBackOpacity(const wg::TCustomForm& form, pf::Hwnd hwnd) {
   if (!pf::IsWindow(hwnd)) return;
   if (form.AlphaBlend()) {
     pf::SetExStyle(hwnd, pf::GetExStyle(hwnd) | pf::WS_EX_LAYERED);
-    pf::SetLayeredWindowAttributes(hwnd, 0, FormOpacity(form), pf::LWA_ALPHA);
+    pf::SetLayeredWindowAttributes(hwnd, 0, form.OwnOpacity(), pf::LWA_ALPHA);
   } else if (pf::GetExStyle(hwnd) & pf::WS_EX_LAYERED) {
     pf::SetExStyle(hwnd, pf::GetExStyle(hwnd) & ~pf::WS_EX_LAYERED);
   }
@@ -172,10 +167,10 @@ TacMinTimer::~TacMinTimer() {
   FreeAnimForm();
 }
 
-bool TacMinTimer::Animates() const { return BorderForm != nullptr || pf::IsCompositionEnabled(); }
+bool TacMinTimer::Animates() const { return pf::IsCompositionEnabled(); }
 
 std::uint8_t TacMinTimer::AlphaFrom() const {
-  const std::uint8_t value = sp->Form() ? FormOpacity(*sp->Form()) : 255;
+  const std::uint8_t value = sp->Form() ? sp->Form()->OwnOpacity() : 255;
   // Without composition nothing is played, and the form's own opacity is what it gets back.
   if (!pf::IsCompositionEnabled()) return value;
   const TacFormAnimation* setting = MinimizingOf(*sp);
@@ -185,13 +180,12 @@ std::uint8_t TacMinTimer::AlphaFrom() const {
 void TacMinTimer::InitData() {
   SetEnabled(false);
   SetInterval(kStepMs);
-  // With extended borders the border window's bounds are used and the border window shows the picture.
-  BorderForm = nullptr;
   const TacFormAnimation* setting = MinimizingOf(*sp);
   StepCount = std::max(1, setting ? setting->Time / static_cast<int>(kStepMs) : 1);
   AlphaOrigin = AlphaFrom();
   wg::TCustomForm* form = sp->Form();
-  if (!FormHandle && form && form->HandleAllocated()) FormHandle = form->WindowHandle();
+  // The form's window as it is now: a form whose window was made again since the last animation has a new one.
+  if (form && form->HandleAllocated()) FormHandle = form->WindowHandle();
   CurrentAlpha = AlphaOrigin;
 
   RectFrom = pf::IsIconic(FormHandle) ? pf::GetNormalRect(FormHandle) : pf::GetWindowRect(FormHandle);
@@ -308,7 +302,6 @@ void TacMinTimer::Step() {
     }
     return;
   }
-  // A border window would be marked as showing here, so that its position is not updated meanwhile.
   if (!Minimized) {
     MinimizeStep();
   } else {
@@ -370,7 +363,6 @@ void TacMinTimer::FinishMinimize() {
   sp->ResetHotButton();
   sp->FormState &= ~static_cast<std::uint32_t>(fsMinimizing);
   if (pf::IsWindow(FormHandle)) pf::SetExStyle(FormHandle, pf::GetExStyle(FormHandle) & ~pf::WS_EX_LAYERED);
-  // A border window is freed here and made again when the form is restored.
   if (AnimForm) {
     if (AlphaBmp) {
       std::fill_n(AlphaBmp->Bits(), AlphaBmp->ByteCount() / 4, 0u);
@@ -408,7 +400,8 @@ void TacMinTimer::FinishRestore() {
         pf::RDW_INVALIDATE | pf::RDW_INTERNALPAINT | pf::RDW_ALLCHILDREN | pf::RDW_UPDATENOW | pf::RDW_FRAME);
   }
   Minimized = false;
-  // A border window that showed the picture takes its place around the form again instead.
+  // A form with extended borders gets its border window again now that it shows whole.
+  sp->UpdateBorderForm();
   // The picture goes from behind the form, which shows whole now.
   if (AnimForm && pf::IsWindow(FormHandle)) {
     pf::SetWindowPos(AnimForm, FormHandle, 0, 0, 0, 0, pf::SWP_NOMOVE | pf::SWP_NOSIZE | pf::SWP_NOACTIVATE);
@@ -457,6 +450,12 @@ void TsSkinProvider::StartMinimizeAnimation() {
     const std::shared_ptr<Hook> alive = hook_;
     WaitForAnimations(kAnimationWaitBoundMs);
     if (!StillServes(alive, this) || !form_->HandleAllocated()) return;
+    // The skin went meanwhile (its removal ended this minimize already): the form is minimized as it is.
+    if (!Skinned() || !(FormState & fsMinimizing)) {
+      FormState &= ~static_cast<std::uint32_t>(fsMinimizing);
+      fAnimating = false;
+      return;
+    }
   }
   if (!FormTimer) {
     FormTimer = std::make_unique<TacMinTimer>(*this);
@@ -466,7 +465,6 @@ void TsSkinProvider::StartMinimizeAnimation() {
   FormState &= ~static_cast<std::uint32_t>(fsRestoring);
   TacMinTimer& timer = *FormTimer;
   // A restore half done goes back from where it is, with the picture it has.
-  // With a border window the provider's window image is the picture, shown on the border window made topmost.
   if (timer.CurrentAlpha >= timer.AlphaFrom()) {
     AnimatedForm target = AnimationTarget();
     timer.SetSavedImage(TakeFormImage(target));
@@ -490,7 +488,6 @@ void TsSkinProvider::StartRestoreAnimation() {
   FormState &= ~static_cast<std::uint32_t>(fsMinimizing);
   FormState |= fsRestoring;
   fAnimating = true;
-  // With a border window: it shows the picture, and the form's frame is prepared while it grows.
   if (FormTimer->Animates()) {
     // The picture's window went when the minimize ended; a restore during the minimize still has it.
     FormTimer->MakeAnimForm();

@@ -20,7 +20,6 @@
 namespace skin {
 
 class TsSkinProvider;
-class TacBorderForm;
 
 // Panel edges of the target point.
 inline constexpr std::uint32_t kPanelLeft = 1, kPanelTop = 2, kPanelRight = 4, kPanelBottom = 8;
@@ -46,7 +45,8 @@ class TacMinTimer : public TacThreadedTimer {
   pf::Rect GetRectTo();
   // One step of the animation (a step that comes while one runs returns at once).
   void TimeHandler();
-  // Whether steps are played at all (desktop composition, or a border window to show them on).
+  // Whether steps are played at all: only desktop composition blends them. With extended borders the border window
+  // is freed while the form is minimized, and the picture is the form's own window.
   bool Animates() const;
   // Starts the 10 ms steps.
   void StartSteps();
@@ -71,7 +71,6 @@ class TacMinTimer : public TacThreadedTimer {
   pf::Hwnd AnimForm = 0;
   TsSkinProvider* sp = nullptr;
   pf::Hwnd FormHandle = 0;
-  TacBorderForm* BorderForm = nullptr;     // the provider's border window; none while extended borders are off
   std::unique_ptr<pf::Bitmap> SavedImage;  // given with SetSavedImage
   std::unique_ptr<pf::Bitmap> AlphaBmp;
   bool Minimized = false;

@@ -270,6 +270,8 @@ void TsSkinProvider::WndProc(wg::TMessage& m) {
     case pf::WM_ENTERIDLE: m.Result = 0; return;
     case pf::WM_SIZE:
       Size(m);
+      // A minimized form leaves no frame behind, however it was minimized.
+      if (m.WParam == pf::SIZE_MINIMIZED) FreeBorderForm();
       if (m.WParam == pf::SIZE_RESTORED || m.WParam == pf::SIZE_MAXIMIZED) FormCameBack();
       return;
     case pf::WM_NCACTIVATE:

@@ -555,7 +555,7 @@ void ReleaseForms(TsSkinManager& manager, bool animate) {
     if (!StillThere(entry) || !entry.oldLook || pf::IsIconic(entry.window)) continue;
     AnimatedForm target;
     if (!animate || !FindAnimatedForm(*entry.form, &target) || !target.allowed) continue;
-    const int opacity = entry.form->AlphaBlend() ? std::clamp(entry.form->AlphaBlendValue(), 0, 255) : 255;
+    const int opacity = entry.form->OwnOpacity();
     AnimateSkinChange(target, *entry.oldLook, change.Time, opacity, change.Mode == TacAnimType::atAero);
   }
 }

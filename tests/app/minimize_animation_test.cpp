@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "platform/window_styles.h"
 #include "program_fixture.h"
+#include "skin/frame/border_form.h"
 #include "skin/frame/min_animation.h"
 #include "skin/frame/skin_provider.h"
 #include "skin/manage/skin_manager.h"
@@ -196,6 +197,62 @@ TEST_F(MinimizeAnimationTest, ASkinRemovedARestoreByTheProgramOrAMaximizeNeverLe
   EXPECT_EQ(steps.back().opacity, 63);
   EXPECT_TRUE(pf::IsZoomed(Main()));
   EXPECT_EQ(Opacity(Main()), 255);
+}
+
+TEST_F(MinimizeAnimationTest, AWindowWithExtendedBordersLeavesNoFrameBehindAndGetsItBackWhenWhole) {
+  skin::TsSkinManager& manager = *program_->MainForm().SkinManager();
+  manager.SetExtendedBorders(true);
+  driver_->Advance(500);
+  auto* provider = reinterpret_cast<skin::TsSkinProvider*>(
+      program_->MainForm().Perform(skin::SKM_COMMAND, skin::SkinCommandWParam(skin::SKC_GET_PROVIDER)));
+  ASSERT_NE(provider, nullptr);
+  ASSERT_NE(provider->BorderForm(), nullptr);
+  // Minimized while another window is active (no activation message reaches it): its frame goes all the same.
+  pf::ShowWindow(program_->ExplanationForm().WindowHandle(), pf::SW_SHOW);
+  pf::SetActiveWindow(program_->ExplanationForm().WindowHandle());
+  driver_->Settle();
+  pf::ShowWindow(Main(), pf::SW_MINIMIZE);
+  driver_->Settle();
+  EXPECT_EQ(provider->BorderForm(), nullptr);
+  pf::ShowWindow(Main(), pf::SW_RESTORE);
+  driver_->Settle();
+  pf::ShowWindow(program_->ExplanationForm().WindowHandle(), pf::SW_HIDE);
+  driver_->Advance(200);
+  ASSERT_NE(provider->BorderForm(), nullptr);
+
+  Command(Main(), pf::SC_MINIMIZE);
+  EXPECT_EQ(provider->BorderForm(), nullptr) << "a frame around a transparent window";
+  driver_->Advance(200);
+  TakeSteps();
+  // While the picture grows back no frame stands around the still transparent window; it comes when it is whole.
+  Command(Main(), pf::SC_RESTORE);
+  EXPECT_EQ(provider->BorderForm(), nullptr);
+  driver_->Advance(200);
+  EXPECT_EQ(TakeSteps().size(), 11u);
+  EXPECT_EQ(Opacity(Main()), 255);
+  ASSERT_NE(provider->BorderForm(), nullptr);
+  EXPECT_TRUE(pf::IsWindowVisible(provider->BorderForm()->Handle()));
+}
+
+TEST_F(MinimizeAnimationTest, AWindowMadeAgainBetweenTwoMinimizesComesBackWhole) {
+  Command(Main(), pf::SC_MINIMIZE);
+  driver_->Advance(200);
+  Command(Main(), pf::SC_RESTORE);
+  driver_->Advance(200);
+  TakeSteps();
+  // Changing the border style makes the form's window again; the animation's timer is kept.
+  const pf::Hwnd before = Main();
+  program_->MainForm().SetBorderStyle(wg::TFormBorderStyle::bsSingle);
+  driver_->Settle();
+  ASSERT_NE(Main(), before);
+  Command(Main(), pf::SC_MINIMIZE);
+  driver_->Advance(200);
+  EXPECT_EQ(TakeSteps().size(), 12u);
+  Command(Main(), pf::SC_RESTORE);
+  driver_->Advance(200);
+  EXPECT_EQ(TakeSteps().size(), 11u);
+  EXPECT_FALSE(pf::IsIconic(Main()));
+  EXPECT_EQ(Opacity(Main()), 255) << "the new window was left transparent";
 }
 
 TEST_F(MinimizeAnimationTest, AFormWithAlphaBlendingStartsFromItsOwnOpacityAndGetsItBack) {
