@@ -679,17 +679,22 @@ class ScriptRunner {
     if (seen.size() != count) {
       throw StepError{std::to_string(seen.size()) + " minimize pictures, not " + std::to_string(count)};
     }
-    if (seen.empty()) return;
-    const skin::MinimizeStepPicture& last = seen.back();
-    if (last.opacity != opacity) {
-      throw StepError{"the last picture is at opacity " + std::to_string(last.opacity) + ", not " +
+    if (!seen.empty())
+      ExpectLastPicture(in, seen.back().opacity, opacity, seen.back().screenRect, "is on the screen at");
+  }
+
+  // The last picture's opacity as expected, and its rectangle when the step gives one.
+  static void ExpectLastPicture(std::istringstream& in, int lastOpacity, int opacity, const pf::Rect& lastRect,
+                                const char* placed) {
+    if (lastOpacity != opacity) {
+      throw StepError{"the last picture is at opacity " + std::to_string(lastOpacity) + ", not " +
                       std::to_string(opacity)};
     }
     pf::Rect rect;
-    if (in >> rect.left >> rect.top >> rect.right >> rect.bottom && !(rect == last.screenRect)) {
-      const pf::Rect& r = last.screenRect;
-      throw StepError{"the last picture is on the screen at " + std::to_string(r.left) + " " + std::to_string(r.top) +
-                      " " + std::to_string(r.right) + " " + std::to_string(r.bottom)};
+    if (in >> rect.left >> rect.top >> rect.right >> rect.bottom && !(rect == lastRect)) {
+      throw StepError{"the last picture " + std::string(placed) + " " + std::to_string(lastRect.left) + " " +
+                      std::to_string(lastRect.top) + " " + std::to_string(lastRect.right) + " " +
+                      std::to_string(lastRect.bottom)};
     }
   }
 
@@ -703,18 +708,7 @@ class ScriptRunner {
     if (seen.size() != count) {
       throw StepError{std::to_string(seen.size()) + " pictures, not " + std::to_string(count)};
     }
-    if (seen.empty()) return;
-    const skin::AnimationPicture& last = seen.back();
-    if (last.opacity != opacity) {
-      throw StepError{"the last picture is at opacity " + std::to_string(last.opacity) + ", not " +
-                      std::to_string(opacity)};
-    }
-    pf::Rect rect;
-    if (in >> rect.left >> rect.top >> rect.right >> rect.bottom && !(rect == last.rect)) {
-      throw StepError{"the last picture is drawn into " + std::to_string(last.rect.left) + " " +
-                      std::to_string(last.rect.top) + " " + std::to_string(last.rect.right) + " " +
-                      std::to_string(last.rect.bottom)};
-    }
+    if (!seen.empty()) ExpectLastPicture(in, seen.back().opacity, opacity, seen.back().rect, "is drawn into");
   }
 
   Program& program_;

@@ -129,13 +129,7 @@ void MakeTransparent(pf::Hwnd hwnd) {
 
 // The form's look as it is when no animation holds it: its own opacity, or not layered at all.
 void GiveBackOpacity(const wg::TCustomForm& form, pf::Hwnd hwnd) {
-  if (!pf::IsWindow(hwnd)) return;
-  if (form.AlphaBlend()) {
-    pf::SetExStyle(hwnd, pf::GetExStyle(hwnd) | pf::WS_EX_LAYERED);
-    pf::SetLayeredWindowAttributes(hwnd, 0, form.OwnOpacity(), pf::LWA_ALPHA);
-  } else if (pf::GetExStyle(hwnd) & pf::WS_EX_LAYERED) {
-    pf::SetExStyle(hwnd, pf::GetExStyle(hwnd) & ~pf::WS_EX_LAYERED);
-  }
+  GiveBackOwnOpacity(hwnd, form.AlphaBlend(), form.OwnOpacity());
 }
 
 TsSkinProvider* ProviderOf(wg::TCustomForm& form) {
@@ -187,6 +181,8 @@ void TacMinTimer::InitData() {
   // The form's window as it is now: a form whose window was made again since the last animation has a new one.
   if (form && form->HandleAllocated()) FormHandle = form->WindowHandle();
   CurrentAlpha = AlphaOrigin;
+  // The picture of an earlier animation is no picture of the form now.
+  SetSavedImage(nullptr);
 
   RectFrom = pf::IsIconic(FormHandle) ? pf::GetNormalRect(FormHandle) : pf::GetWindowRect(FormHandle);
   XFrom = (RectFrom.left + RectFrom.right) / 2;
@@ -213,11 +209,13 @@ void TacMinTimer::InitData() {
   FreeAnimForm();
   if (!Animates() || !form || !pf::IsWindow(FormHandle)) return;
   AnimatedForm target = sp->AnimationTarget();
-  const std::unique_ptr<pf::Bitmap> copy = TakeFormImage(target);
+  std::unique_ptr<pf::Bitmap> copy = TakeFormImage(target);
   if (!MakeAnimForm()) return;
   if (copy) {
     const pf::Point at = RectFrom.TopLeft();
     pf::UpdateLayeredWindow(AnimForm, &at, *copy, {0, 0}, 255);
+    // The same picture is the one the steps shrink.
+    SetSavedImage(std::move(copy));
   }
   pf::SetWindowRgn(AnimForm, std::nullopt, false);
   pf::SetWindowPos(AnimForm, pf::HWND_TOPMOST, 0, 0, 0, 0,
@@ -464,8 +462,9 @@ void TsSkinProvider::StartMinimizeAnimation() {
   }
   FormState &= ~static_cast<std::uint32_t>(fsRestoring);
   TacMinTimer& timer = *FormTimer;
-  // A restore half done goes back from where it is, with the picture it has.
-  if (timer.CurrentAlpha >= timer.AlphaFrom()) {
+  // A restore half done goes back from where it is, with the picture it has; a fresh start has its picture from
+  // the timer's preparation when steps are played.
+  if (timer.CurrentAlpha >= timer.AlphaFrom() && !timer.SavedImage) {
     AnimatedForm target = AnimationTarget();
     timer.SetSavedImage(TakeFormImage(target));
   }

@@ -359,11 +359,7 @@ class FormReveal {
   ~FormReveal() {
     if (target_.setAnimating) target_.setAnimating(false);
     if (!pf::IsWindow(hwnd_)) return;
-    if (target_.form->AlphaBlend()) {
-      pf::SetLayeredWindowAttributes(hwnd_, 0, opacity_, pf::LWA_ALPHA);
-    } else {
-      pf::SetExStyle(hwnd_, pf::GetExStyle(hwnd_) & ~pf::WS_EX_LAYERED);
-    }
+    GiveBackOwnOpacity(hwnd_, target_.form->AlphaBlend(), opacity_);
     if (below_ && pf::IsWindow(below_)) {
       pf::SetWindowPos(hwnd_, below_, 0, 0, 0, 0, pf::SWP_NOMOVE | pf::SWP_NOSIZE | pf::SWP_NOACTIVATE);
     }
@@ -565,6 +561,16 @@ void ReleaseForms(TsSkinManager& manager, bool animate) {
 void RegisterWindowAnimations() {
   Seams().FreezeForms = [](TsSkinManager& manager) { FreezeForms(manager); };
   Seams().ReleaseForms = [](TsSkinManager& manager, bool animate) { ReleaseForms(manager, animate); };
+}
+
+void GiveBackOwnOpacity(pf::Hwnd hwnd, bool blends, std::uint8_t opacity) {
+  if (!pf::IsWindow(hwnd)) return;
+  if (blends) {
+    pf::SetExStyle(hwnd, pf::GetExStyle(hwnd) | pf::WS_EX_LAYERED);
+    pf::SetLayeredWindowAttributes(hwnd, 0, opacity, pf::LWA_ALPHA);
+  } else if (pf::GetExStyle(hwnd) & pf::WS_EX_LAYERED) {
+    pf::SetExStyle(hwnd, pf::GetExStyle(hwnd) & ~pf::WS_EX_LAYERED);
+  }
 }
 
 }  // namespace skin

@@ -64,6 +64,10 @@ void SetPictureObserver(std::function<void(pf::Hwnd window, const AnimationPictu
 // the window's shape cleared. Null without an image.
 std::unique_ptr<pf::Bitmap> TakeFormImage(AnimatedForm& target);
 
+// A form's window with its own look back once an animation no longer holds it: layered at `opacity` when the form
+// blends, not layered at all otherwise.
+void GiveBackOwnOpacity(pf::Hwnd hwnd, bool blends, std::uint8_t opacity);
+
 // One picture: `image` composed into `buffer` (its size) as the picture says and put on the layered window.
 void PutPicture(pf::Hwnd window, const pf::Bitmap& image, pf::Bitmap& buffer, const AnimationPicture& picture);
 
