@@ -431,10 +431,10 @@ void ActivateTopLevel(Hwnd hwnd, int how) {
       s.focus = 0;
       SendMessage(lost, WM_KILLFOCUS, hwnd, 0);
     }
-    if (!hwnd && s.active == 0) TellTopLevelsOfActivation(false);
   }
   if (s.active != hwnd) return;  // a handler activated something else meanwhile
-  if (!old && hwnd) {
+  if (hwnd && !s.programActive) {
+    s.programActive = true;
     TellTopLevelsOfActivation(true);
     if (s.active != hwnd) return;
   }
@@ -550,9 +550,15 @@ Hwnd SetFocus(Hwnd hwnd) {
 Hwnd GetFocus() { return S().focus; }
 
 Hwnd SetActiveWindow(Hwnd hwnd) {
-  Hwnd old = S().active;
+  State& s = S();
+  Hwnd old = s.active;
   if (hwnd && !Find(hwnd)) return 0;
   ActivateTopLevel(hwnd, WA_ACTIVE);
+  // No window at all: another program has the activation now.
+  if (!hwnd && s.active == 0 && s.programActive) {
+    s.programActive = false;
+    detail::TellTopLevelsOfActivation(false);
+  }
   return old;
 }
 

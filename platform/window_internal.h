@@ -103,6 +103,9 @@ struct State {
 
   Hwnd focus = 0;
   Hwnd active = 0;
+  // The program has the activation: it gains it when one of its windows is activated and loses it only to another
+  // program (no active window asked for from outside), not while activation passes between its own windows.
+  bool programActive = false;
   Hwnd capture = 0;
   Hwnd trackLeaveClient = 0;
   Hwnd trackLeaveNonClient = 0;

@@ -163,7 +163,14 @@ TEST_F(InputTest, EveryTopLevelWindowHearsWhenTheProgramGainsOrLosesTheActivatio
     return false;
   });
   ASSERT_EQ(GetActiveWindow(), b);
-  // Activation moving between the program's own windows is no news to the program.
+  // Activation moving between the program's own windows is no news to the program, nor is an active window that
+  // hides or goes before another is activated.
+  SetActiveWindow(a);
+  ShowWindow(a, SW_HIDE);
+  SetActiveWindow(b);
+  Hwnd passing = TopLevel({0, 0, 50, 50});
+  DestroyWindow(passing);
+  ShowWindow(a, SW_SHOW);
   SetActiveWindow(a);
   EXPECT_TRUE(heard.empty());
   // Another program takes it: every top-level window, shown or not, hears it once, after the window lost it.
